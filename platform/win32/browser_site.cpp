@@ -1,0 +1,117 @@
+#include "platform/win32/browser_site.h"
+
+namespace pelmora::platform::win32 {
+
+HRESULT BrowserSite::QueryInterface(REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleClientSite)) {
+    *object = static_cast<IOleClientSite*>(this);
+  } else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceSite)) {
+    *object = static_cast<IOleInPlaceSite*>(this);
+  } else if (IsEqualIID(iid, IID_IOleInPlaceUIWindow) || IsEqualIID(iid, IID_IOleInPlaceFrame)) {
+    *object = static_cast<IOleInPlaceFrame*>(this);
+  } else if (IsEqualIID(iid, IID_IDispatch)) {
+    *object = static_cast<IDispatch*>(this);
+  } else {
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+ULONG BrowserSite::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+
+ULONG BrowserSite::Release() {
+  const LONG left = InterlockedDecrement(&references_);
+  if (left == 0) delete this;
+  return static_cast<ULONG>(left);
+}
+
+HRESULT BrowserSite::SaveObject() { return E_NOTIMPL; }
+
+HRESULT BrowserSite::GetMoniker(DWORD, DWORD, IMoniker** moniker) {
+  if (moniker != nullptr) *moniker = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT BrowserSite::GetContainer(IOleContainer** container) {
+  if (container != nullptr) *container = nullptr;
+  return E_NOINTERFACE;
+}
+
+HRESULT BrowserSite::ShowObject() { return S_OK; }
+HRESULT BrowserSite::OnShowWindow(WINBOOL) { return S_OK; }
+HRESULT BrowserSite::RequestNewObjectLayout() { return E_NOTIMPL; }
+
+HRESULT BrowserSite::GetWindow(HWND* window) {
+  if (window == nullptr) return E_POINTER;
+  *window = host_;
+  return S_OK;
+}
+
+HRESULT BrowserSite::ContextSensitiveHelp(WINBOOL) { return E_NOTIMPL; }
+
+HRESULT BrowserSite::CanInPlaceActivate() { return S_OK; }
+HRESULT BrowserSite::OnInPlaceActivate() { return S_OK; }
+HRESULT BrowserSite::OnUIActivate() { return S_OK; }
+
+HRESULT BrowserSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc,
+                                      LPRECT position, LPRECT clip,
+                                      LPOLEINPLACEFRAMEINFO frameInfo) {
+  if (frame == nullptr || doc == nullptr || position == nullptr || clip == nullptr ||
+      frameInfo == nullptr) {
+    return E_POINTER;
+  }
+  *frame = static_cast<IOleInPlaceFrame*>(this);
+  AddRef();
+  *doc = nullptr;
+  GetClientRect(host_, position);
+  *clip = *position;
+  frameInfo->fMDIApp = FALSE;
+  frameInfo->hwndFrame = GetAncestor(host_, GA_ROOT);
+  frameInfo->haccel = nullptr;
+  frameInfo->cAccelEntries = 0;
+  return S_OK;
+}
+
+HRESULT BrowserSite::Scroll(SIZE) { return E_NOTIMPL; }
+HRESULT BrowserSite::OnUIDeactivate(WINBOOL) { return S_OK; }
+HRESULT BrowserSite::OnInPlaceDeactivate() { return S_OK; }
+HRESULT BrowserSite::DiscardUndoState() { return E_NOTIMPL; }
+HRESULT BrowserSite::DeactivateAndUndo() { return E_NOTIMPL; }
+// The host decides the control's place (FitTo); the control's own wishes are not followed.
+HRESULT BrowserSite::OnPosRectChange(LPCRECT) { return S_OK; }
+
+HRESULT BrowserSite::GetBorder(LPRECT) { return INPLACE_E_NOTOOLSPACE; }
+HRESULT BrowserSite::RequestBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
+HRESULT BrowserSite::SetBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
+HRESULT BrowserSite::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
+HRESULT BrowserSite::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) { return E_NOTIMPL; }
+HRESULT BrowserSite::SetMenu(HMENU, HOLEMENU, HWND) { return S_OK; }
+HRESULT BrowserSite::RemoveMenus(HMENU) { return E_NOTIMPL; }
+HRESULT BrowserSite::SetStatusText(LPCOLESTR) { return S_OK; }
+HRESULT BrowserSite::EnableModeless(WINBOOL) { return S_OK; }
+HRESULT BrowserSite::TranslateAccelerator(LPMSG, WORD) { return S_FALSE; }
+
+HRESULT BrowserSite::GetTypeInfoCount(UINT* count) {
+  if (count == nullptr) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+
+HRESULT BrowserSite::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+  if (info != nullptr) *info = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT BrowserSite::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+  return E_NOTIMPL;
+}
+
+HRESULT BrowserSite::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                            UINT*) {
+  return DISP_E_MEMBERNOTFOUND;
+}
+
+}  // namespace pelmora::platform::win32
