@@ -8,8 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/gtk/address_completion.h"
 #include "platform/gtk/held_page_watch.h"
 #include "platform/gtk/native_window.h"
+#include "platform/gtk/pop_up_window.h"
 #include "platform/gtk/web_context.h"
 #include "platform/codec/text_codec.h"
 
@@ -21,32 +23,6 @@ constexpr std::array<double, 5> kTextZoom = {0.8, 0.9, 1.0, 1.15, 1.3};
 
 class WebKitBrowser;
 
-void ClosePopUpSoon(GtkWidget* window) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
-      [](gpointer data) -> gboolean {
-        gtk_widget_destroy(GTK_WIDGET(data));
-        return G_SOURCE_REMOVE;
-      },
-      g_object_ref(window), g_object_unref);
-}
-
-// Pop-ups the page opens (and the user did not cancel) live in top-level windows of their own.
-GtkWidget* OpenPopUp(WebKitWebView* opener) {
-  GtkWidget* view = webkit_web_view_new_with_related_view(opener);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-  gtk_container_add(GTK_CONTAINER(window), view);
-  g_signal_connect_swapped(view, "ready-to-show", G_CALLBACK(gtk_widget_show_all), window);
-  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
-  // A pop-up shares its opener's web process. When that process ends (a held page was ended
-  // for the next navigation, or it failed), the pop-up's page is gone and can neither close
-  // itself nor be shown again: its window goes too, rather than piling up empty.
-  // WebKit goes on using the view after the signal, so the window goes once it has returned.
-  g_signal_connect_swapped(view, "web-process-terminated", G_CALLBACK(ClosePopUpSoon), window);
-  return view;
-}
-
 class WebKitBrowser final : public platform::Browser {
  public:
   WebKitBrowser(NativeWindow& host, platform::BrowserEvents& events)
@@ -55,7 +31,9 @@ class WebKitBrowser final : public platform::Browser {
     g_object_ref_sink(view_);
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_zoom_text_only(settings, TRUE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    // A page opens a window only in answer to the user's own click, as every pop-up blocker
+    // allows: window.open from a load or a timer is refused (WebKit's own default).
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     GtkWidget* widget = GTK_WIDGET(view_);
     gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
     gtk_fixed_put(GTK_FIXED(host.client), widget, 0, 0);
@@ -101,7 +79,7 @@ class WebKitBrowser final : public platform::Browser {
 
   void Navigate(std::string_view address) override {
     if (view_ == nullptr) return;
-    heldPages_->Load(platform::Cp936ToUtf8(address));
+    heldPages_->Load(CompleteAddress(platform::Cp936ToUtf8(address)));
   }
 
   void Zoom(std::int32_t level) override {
@@ -189,6 +167,7 @@ class WebKitBrowser final : public platform::Browser {
         self->events_.OnDownloadBegin();
         return;
       case WEBKIT_LOAD_COMMITTED:
+        self->heldPages_->PageLeft();
         self->events_.OnNavigateComplete(self->CurrentUri(view));
         return;
       case WEBKIT_LOAD_FINISHED: {

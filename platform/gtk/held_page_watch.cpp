@@ -29,6 +29,11 @@ void HeldPageWatch::Load(const std::string& uri) {
 void HeldPageWatch::LoadStarted() {
   loadAwaited_ = false;
   dialogSinceLoadStarted_ = false;
+}
+
+void HeldPageWatch::PageLeft() {
+  // Closing a dialog the user already answered does nothing.
+  if (shownDialog_ != nullptr) webkit_script_dialog_close(shownDialog_);
   ForgetShownDialog();
 }
 

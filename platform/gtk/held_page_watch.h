@@ -32,6 +32,9 @@ class HeldPageWatch {
   // The page raised a dialog: `shown` is the dialog the user sees, null when it was answered
   // at once (silent).
   void DialogRaised(WebKitScriptDialog* shown);
+  // A new page was committed: the dialog the old page left open goes, answered as closing it
+  // answers it (cancel), rather than staying over the new page.
+  void PageLeft();
   // The view is gone: nothing more is loaded.
   void ViewGone() { view_ = nullptr; }
 
