@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/gtk/address_completion.h"
+#include "platform/gtk/blocked_address_page.h"
 #include "platform/gtk/held_page_watch.h"
 #include "platform/gtk/native_window.h"
 #include "platform/gtk/pop_up_window.h"
@@ -164,10 +165,20 @@ class WebKitBrowser final : public platform::Browser {
       case WEBKIT_LOAD_STARTED:
         self->heldPages_->LoadStarted();
         self->failedUri_.clear();
+        self->blockedLoad_ = false;
+        self->NoteProvisionalUri(view);
         self->events_.OnDownloadBegin();
+        return;
+      case WEBKIT_LOAD_REDIRECTED:
+        self->NoteProvisionalUri(view);
         return;
       case WEBKIT_LOAD_COMMITTED:
         self->heldPages_->PageLeft();
+        // A blocked address is reported as the address it was, as a failed load is.
+        if (IsStandInForBlockedLoad(self->provisionalUri_, webkit_web_view_get_uri(view))) {
+          self->blockedLoad_ = true;
+          self->failedUri_ = self->provisionalUri_;
+        }
         self->events_.OnNavigateComplete(self->CurrentUri(view));
         return;
       case WEBKIT_LOAD_FINISHED: {
@@ -175,6 +186,9 @@ class WebKitBrowser final : public platform::Browser {
         self->events_.OnDownloadComplete();
         if (!*alive) return;
         self->events_.OnDocumentComplete(uri);
+        if (*alive && std::exchange(self->blockedLoad_, false)) {
+          ShowBlockedAddressPage(view, self->failedUri_);
+        }
         return;
       }
       default:
@@ -190,9 +204,16 @@ class WebKitBrowser final : public platform::Browser {
     return FALSE;
   }
 
+  void NoteProvisionalUri(WebKitWebView* view) {
+    const gchar* uri = webkit_web_view_get_uri(view);
+    provisionalUri_ = uri != nullptr ? uri : "";
+  }
+
   std::string CurrentUri(WebKitWebView* view) const {
     const gchar* uri = webkit_web_view_get_uri(view);
-    if ((uri == nullptr || *uri == '\0') && !failedUri_.empty()) return platform::Utf8ToCp936(failedUri_);
+    if ((uri == nullptr || *uri == '\0' || blockedLoad_) && !failedUri_.empty()) {
+      return platform::Utf8ToCp936(failedUri_);
+    }
     return platform::Utf8ToCp936(uri != nullptr ? uri : "");
   }
 
@@ -295,6 +316,8 @@ class WebKitBrowser final : public platform::Browser {
   bool canGoForward_ = false;
   std::string statusText_;
   std::string failedUri_;
+  std::string provisionalUri_;  // the address the load under way is for
+  bool blockedLoad_ = false;    // the page committed stands in for a blocked address
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/gtk/held_page_watch.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace pelmora::gtk {
@@ -31,11 +32,7 @@ void HeldPageWatch::LoadStarted() {
   dialogSinceLoadStarted_ = false;
 }
 
-void HeldPageWatch::PageLeft() {
-  // Closing a dialog the user already answered does nothing.
-  if (shownDialog_ != nullptr) webkit_script_dialog_close(shownDialog_);
-  ForgetShownDialog();
-}
+void HeldPageWatch::PageLeft() { CloseShownDialog(); }
 
 void HeldPageWatch::DialogRaised(WebKitScriptDialog* shown) {
   dialogSinceLoadStarted_ = true;
@@ -77,12 +74,32 @@ void HeldPageWatch::EndHeldPage() {
   }
   dialogSinceLoadStarted_ = false;
   // Ending the process under an open dialog leaves WebKit's side of the dialog behind
-  // (measured: about 0.2 MiB each time); closed first, only WebKit's own cost of an ended
-  // process stays (about 45 KB). Closing a dialog the user already answered does nothing.
-  if (shownDialog_ != nullptr) webkit_script_dialog_close(shownDialog_);
-  ForgetShownDialog();
+  // (measured: about 0.2 MiB each time), and its drawing over the next page; closed first,
+  // only WebKit's own cost of an ended process stays (about 45 KB).
+  CloseShownDialog();
   webkit_web_view_terminate_web_process(view_);
   webkit_web_view_load_uri(view_, requestedUri_.c_str());
+}
+
+void HeldPageWatch::CloseShownDialog() {
+  if (shownDialog_ == nullptr) return;
+  // Answers the page as closing the dialog answers it (cancel); nothing when the user already
+  // answered.
+  webkit_script_dialog_close(shownDialog_);
+  ForgetShownDialog();
+  // WebKit draws the dialog as a child widget of the view and leaves that drawing in place
+  // when the dialog is answered through the API: it would stay over the next page. It goes
+  // here, as it goes when the user closes it.
+  if (view_ != nullptr) {
+    gtk_container_forall(
+        GTK_CONTAINER(view_),
+        [](GtkWidget* child, gpointer) {
+          if (std::strcmp(G_OBJECT_TYPE_NAME(child), "WebKitScriptDialogImpl") == 0) {
+            gtk_widget_destroy(child);
+          }
+        },
+        nullptr);
+  }
 }
 
 void HeldPageWatch::ForgetShownDialog() {

@@ -44,6 +44,7 @@ class HeldPageWatch {
   void Watch();
   static gboolean OnGraceOver(gpointer data);
   void EndHeldPage();
+  void CloseShownDialog();
   void ForgetShownDialog();
 
   WebKitWebView* view_;
