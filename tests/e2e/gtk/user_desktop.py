@@ -169,13 +169,19 @@ class UserDesktopTestCase(e2e.ScreenTestCase):
         env = self.wm_home.environment(self.desktop.env)
         log = open(self.artifact("openbox.log"), "wb")
         self.addCleanup(log.close)
-        process = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log,
-                                   stderr=subprocess.STDOUT, start_new_session=True)
-        self.addCleanup(e2e.end_process, process)
-        ready = e2e.wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.desktop._run(
-            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout, timeout=10)
-        self.assertTrue(ready, "openbox did not start")
-        return process
+        # On a busy machine the new X server may not take connections at the first try.
+        for _ in range(3):
+            process = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log,
+                                       stderr=subprocess.STDOUT, start_new_session=True)
+            self.addCleanup(e2e.end_process, process)
+            ready = e2e.wait_until(lambda: process.poll() is not None or
+                                   "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.desktop._run(
+                                       "xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                       check=False).stdout, timeout=10)
+            if ready and process.poll() is None:
+                return process
+            time.sleep(0.5)
+        self.fail("openbox did not start (see %s)" % self.artifact("openbox.log"))
 
     def start_program(self, extra_env=None, log_name="program.log"):
         """Starts pelmora in the throw-away home; returns it, its main window and the screen
