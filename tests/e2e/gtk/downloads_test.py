@@ -18,6 +18,9 @@ USERS_FILE = b"the user's own file, not to be touched\n" * 100
 
 
 def attachment(_path, _headers):
+    # Answered after a moment, as a generated export is: the save dialog then opens after a
+    # double click on the start button has ended, not between its two clicks.
+    time.sleep(0.3)
     return ud.Response(ATTACHMENT, content_type="application/zip",
                        headers=[("Content-Disposition", "attachment; filename=%s" % NAME)])
 
@@ -84,8 +87,9 @@ class DownloadFolderTest(DownloadTestCase):
             time.sleep(0.5)
             self.assert_nothing_written("cancel %d" % (attempt + 1))
 
-        # Automatic reloads every 0.3 s: one question while the server is asked again and again.
-        self.type_into(origin, e2e.INTERVAL_BOX, "0.3")
+        # Automatic reloads every 0.7 s (each answered within it): one question while the server
+        # is asked again and again.
+        self.type_into(origin, e2e.INTERVAL_BOX, "0.7")
         before = self.server.count("/export")
         self.desktop.double_click(*self.on_screen(origin, e2e.START_BUTTON))
         self.wait_for_one_dialog()
@@ -93,7 +97,7 @@ class DownloadFolderTest(DownloadTestCase):
         while time.monotonic() < until:
             self.assertEqual(len(self.dialogs()), 1)
             time.sleep(0.2)
-        self.assertGreaterEqual(self.server.count("/export") - before, 6,
+        self.assertGreaterEqual(self.server.count("/export") - before, 4,
                                 "the reloads did not go on while the question was open")
         self.assert_nothing_written("3 s of automatic reloads")
         # The user ends the program with the question open.
