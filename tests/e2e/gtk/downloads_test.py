@@ -123,6 +123,8 @@ class DownloadFolderTest(DownloadTestCase):
         self.assert_users_files_untouched("the download of another name")
         self.assertEqual(self.home.user_files(), sorted(self.files_before + ["Downloads/saved.zip"]))
         self.end_with_escape(program, window)
+        print("\nthe toolkit wrote, with a file saved: %s" % [
+            path for path in self.home.files() if path.startswith(".")])
 
 
     def test_a_replacement_that_fails_halfway_keeps_the_users_file(self):

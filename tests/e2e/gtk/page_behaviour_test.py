@@ -29,6 +29,9 @@ class PageBehaviourTest(ud.UserDesktopTestCase):
             "/link": page(ud.html("link", body=FULL_PAGE_LINK)),
             "/alert": page(ud.html("alert", script="alert('left unanswered');")),
             "/page": page(ud.html("plain", colour=e2e.PAGE_COLOUR)),
+            "/sign-in": lambda _p, _h: ud.Response(
+                "sign in first", status=401, content_type="text/plain",
+                headers=[("WWW-Authenticate", 'Basic realm="pelmora test"')]),
         })
         self.addCleanup(self.server.close)
 
@@ -74,18 +77,22 @@ class PageBehaviourTest(ud.UserDesktopTestCase):
 
     def test_a_dialog_left_unanswered_goes_with_its_page(self):
         program, window, origin = self.start_program()
-        self.type_into(origin, e2e.ADDRESS_BOX, self.server.address("/alert"))
-        self.click_start(origin)
-        self.assertTrue(e2e.wait_until(lambda: self.server.count("/alert"), timeout=20))
-        time.sleep(1.5)  # the alert is drawn over the page, a grey veil around it
-        self.assertFalse(e2e.colour_close(self.view_pixel(origin, "alert.png"), e2e.PAGE_COLOUR))
+        for asking in ["/alert", "/sign-in"]:
+            self.type_into(origin, e2e.ADDRESS_BOX, self.server.address(asking))
+            self.click_start(origin)
+            self.assertTrue(e2e.wait_until(lambda: self.server.count(asking), timeout=20))
+            time.sleep(1.5)  # the dialog is drawn over the view
+            self.assertFalse(e2e.colour_close(self.view_pixel(origin, "dialog.png"),
+                                              e2e.PAGE_COLOUR))
 
-        self.type_into(origin, e2e.ADDRESS_BOX, self.server.address("/page"))
-        self.click_start(origin)
-        self.assertTrue(e2e.wait_until(lambda: self.server.count("/page"), timeout=20))
-        clean = e2e.wait_until(lambda: e2e.colour_close(
-            self.view_pixel(origin, "next-page.png"), e2e.PAGE_COLOUR), timeout=10, interval=0.5)
-        self.assertTrue(clean, "where the dialog stood: %s" % (self.view_pixel(origin, "next-page.png"),))
+            loads = self.server.count("/page")
+            self.type_into(origin, e2e.ADDRESS_BOX, self.server.address("/page"))
+            self.click_start(origin)
+            self.assertTrue(e2e.wait_until(lambda: self.server.count("/page") > loads, timeout=20))
+            clean = e2e.wait_until(lambda: e2e.colour_close(
+                self.view_pixel(origin, "next-page.png"), e2e.PAGE_COLOUR), timeout=10, interval=0.5)
+            self.assertTrue(clean, "after %s, where the dialog stood: %s" % (
+                asking, self.view_pixel(origin, "next-page.png")))
         self.end_with_escape(program, window)
 
     def test_addresses_without_a_scheme_load_and_unreachable_ones_say_so(self):
