@@ -55,6 +55,17 @@ class DownloadTestCase(ud.UserDesktopTestCase):
         self.assertEqual(len(found), 1)
         return found[0]
 
+    def load_and_accept_the_suggested_name(self, path):
+        """Starts the program, loads the path and presses Return in the save dialog, whose
+        suggested name is the user's file: returns once the overwrite question is up."""
+        program, window, origin = self.start_program()
+        self.type_into(origin, e2e.ADDRESS_BOX, self.server.address(path))
+        self.click_start(origin)
+        self.answer(self.wait_for_one_dialog(), "Return")
+        self.assertTrue(e2e.wait_until(lambda: len(self.program_windows(program)) >= 3, timeout=10),
+                        "no question about replacing the file")
+        return program, window
+
     def answer(self, dialog, *keys):
         self.desktop._run("xdotool", "windowactivate", "--sync", str(dialog), check=False)
         self.desktop.focus(dialog)
@@ -126,17 +137,10 @@ class DownloadFolderTest(DownloadTestCase):
         print("\nthe toolkit wrote, with a file saved: %s" % [
             path for path in self.home.files() if path.startswith(".")])
 
-
     def test_a_replacement_that_fails_halfway_keeps_the_users_file(self):
-        program, window, origin = self.start_program()
-        self.type_into(origin, e2e.ADDRESS_BOX, self.server.address("/broken"))
-        self.click_start(origin)
-        dialog = self.wait_for_one_dialog()
-        # The suggested name is the user's file: the user says to replace it (Return, then
-        # Return on the question whether to replace), and the transfer breaks off halfway.
-        self.answer(dialog, "Return")
-        self.assertTrue(e2e.wait_until(lambda: len(self.program_windows(program)) >= 3, timeout=10),
-                        "no question about replacing the file")
+        # The user says to replace the file (Return, and Return on the question whether to
+        # replace it), and the transfer breaks off halfway.
+        program, window = self.load_and_accept_the_suggested_name("/broken")
         self.desktop.key("Return")
         self.assertTrue(e2e.wait_until(lambda: not self.dialogs(), timeout=5))
         time.sleep(2)
@@ -151,15 +155,9 @@ class HomeFolderTest(DownloadTestCase):
     DOWNLOAD_FOLDER = False
 
     def test_replacing_is_asked_again_and_declining_keeps_the_file(self):
-        program, window, origin = self.start_program()
-        self.type_into(origin, e2e.ADDRESS_BOX, self.server.address("/export"))
-        self.click_start(origin)
-        dialog = self.wait_for_one_dialog()
         # The suggested name in the home folder is the user's file: the dialog asks whether to
         # replace it; declining that and then the dialog leaves it as it was.
-        self.answer(dialog, "Return")
-        confirmation = e2e.wait_until(lambda: len(self.program_windows(program)) >= 3, timeout=10)
-        self.assertTrue(confirmation, "no question about replacing the file")
+        program, window = self.load_and_accept_the_suggested_name("/export")
         self.desktop.key("Escape")
         time.sleep(0.5)
         self.assert_nothing_written("declining to replace")
