@@ -211,6 +211,32 @@ TEST_F(BrowserTest, SilentSuppressesThePagesDialogs) {
   }
 }
 
+// Addresses typed without a scheme reach WebKit completed, and the events name the completed
+// address. A port WebKit never connects to is reported as the address asked for (WebKit
+// itself commits an empty page), and the view shows a page saying so instead of nothing.
+TEST_F(BrowserTest, AddressesAreCompletedAndABlockedOneIsReportedAsAsked) {
+  Log log;
+  auto opened = OpenBrowser(log);
+  opened->Show();
+  platform::Browser* browser = opened->browser.get();
+
+  browser->Navigate(folder_ + "/page.html");
+  EXPECT_TRUE(WaitFor([&] { return Has(log, "document " + page_); }, 20000));
+  EXPECT_TRUE(Has(log, "before " + page_));
+
+  log.clear();
+  const std::string blocked = "http://127.0.0.1:1/";
+  browser->Navigate("127.0.0.1:1/");
+  ASSERT_TRUE(WaitFor([&] { return Has(log, "document " + blocked); }, 20000));
+  EXPECT_TRUE(Has(log, "before " + blocked));
+  EXPECT_TRUE(Has(log, "navigated " + blocked));
+  EXPECT_FALSE(Has(log, "navigated about:blank"));
+  EXPECT_FALSE(Has(log, "document about:blank"));
+  // The page saying why: its title is the address.
+  EXPECT_TRUE(WaitFor([&] { return Has(log, "title " + blocked); }, 10000));
+  EXPECT_EQ(browser->LocationUrl(), blocked);
+}
+
 // A page that raises alerts in an endless loop holds its web process: the next navigation
 // still happens, shown dialogs or silent.
 TEST_F(BrowserTest, APageLoopingInDialogsDoesNotStopTheNextNavigation) {
