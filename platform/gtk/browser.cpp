@@ -8,7 +8,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/gtk/address_completion.h"
+#include "platform/gtk/blocked_address_page.h"
+#include "platform/gtk/held_page_watch.h"
 #include "platform/gtk/native_window.h"
+#include "platform/gtk/pop_up_window.h"
 #include "platform/gtk/web_context.h"
 #include "platform/codec/text_codec.h"
 
@@ -20,32 +24,6 @@ constexpr std::array<double, 5> kTextZoom = {0.8, 0.9, 1.0, 1.15, 1.3};
 
 class WebKitBrowser;
 
-void ClosePopUpSoon(GtkWidget* window) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
-      [](gpointer data) -> gboolean {
-        gtk_widget_destroy(GTK_WIDGET(data));
-        return G_SOURCE_REMOVE;
-      },
-      g_object_ref(window), g_object_unref);
-}
-
-// Pop-ups the page opens (and the user did not cancel) live in top-level windows of their own.
-GtkWidget* OpenPopUp(WebKitWebView* opener) {
-  GtkWidget* view = webkit_web_view_new_with_related_view(opener);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-  gtk_container_add(GTK_CONTAINER(window), view);
-  g_signal_connect_swapped(view, "ready-to-show", G_CALLBACK(gtk_widget_show_all), window);
-  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
-  // A pop-up shares its opener's web process. When that process ends (a held page was ended
-  // for the next navigation, or it failed), the pop-up's page is gone and can neither close
-  // itself nor be shown again: its window goes too, rather than piling up empty.
-  // WebKit goes on using the view after the signal, so the window goes once it has returned.
-  g_signal_connect_swapped(view, "web-process-terminated", G_CALLBACK(ClosePopUpSoon), window);
-  return view;
-}
-
 class WebKitBrowser final : public platform::Browser {
  public:
   WebKitBrowser(NativeWindow& host, platform::BrowserEvents& events)
@@ -54,7 +32,9 @@ class WebKitBrowser final : public platform::Browser {
     g_object_ref_sink(view_);
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_zoom_text_only(settings, TRUE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    // A page opens a window only in answer to the user's own click, as every pop-up blocker
+    // allows: window.open from a load or a timer is refused (WebKit's own default).
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     GtkWidget* widget = GTK_WIDGET(view_);
     gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
     gtk_fixed_put(GTK_FIXED(host.client), widget, 0, 0);
@@ -72,6 +52,8 @@ class WebKitBrowser final : public platform::Browser {
     viewHandle_ = Register(std::move(record));
     host.children.insert(host.children.begin(), viewHandle_);
 
+    heldPages_ = std::make_unique<HeldPageWatch>(view_);
+
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
@@ -87,8 +69,7 @@ class WebKitBrowser final : public platform::Browser {
 
   ~WebKitBrowser() override {
     *alive_ = false;
-    if (heldPageWatch_ != 0) g_source_remove(heldPageWatch_);
-    ForgetShownDialog();
+    heldPages_.reset();
     if (view_ == nullptr) return;
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
@@ -99,17 +80,7 @@ class WebKitBrowser final : public platform::Browser {
 
   void Navigate(std::string_view address) override {
     if (view_ == nullptr) return;
-    requestedUri_ = platform::Cp936ToUtf8(address);
-    if (loadAwaited_ && heldPageWatch_ != 0) {
-      // The page may be held: more loads would only queue up in WebKit, which keeps every one
-      // of them (measured: about a third of a MiB per second of 10 ms reloads). The watch
-      // loads the latest address asked for.
-      navigationDeferred_ = true;
-      return;
-    }
-    loadAwaited_ = true;
-    if (dialogSinceLoadStarted_) WatchForAHeldPage();
-    webkit_web_view_load_uri(view_, requestedUri_.c_str());
+    heldPages_->Load(CompleteAddress(platform::Cp936ToUtf8(address)));
   }
 
   void Zoom(std::int32_t level) override {
@@ -160,59 +131,6 @@ class WebKitBrowser final : public platform::Browser {
   // report, go on only if this object still lives.
   using AliveFlag = std::shared_ptr<bool>;
 
-  // A page's script waits in its web process while one of its dialogs is open, and a page
-  // that raises dialogs in a loop (answered by the user, or at once when silent) never lets
-  // that process take the next navigation: the program's reloads would stop for good. So a
-  // navigation asked for after the page raised a dialog is watched; if its load has not
-  // started a second later, the page's web process is ended and the load asked for again,
-  // which WebKit serves from a fresh process. A page that only showed an alert and went on
-  // is not touched: its navigation starts well within the second.
-  static constexpr guint kHeldPageGraceMs = 1000;
-
-  void WatchForAHeldPage() {
-    if (heldPageWatch_ != 0) return;
-    heldPageWatch_ = g_timeout_add_full(
-        G_PRIORITY_DEFAULT, kHeldPageGraceMs,
-        [](gpointer data) -> gboolean {
-          auto* self = static_cast<WebKitBrowser*>(data);
-          self->heldPageWatch_ = 0;
-          bool deferred = std::exchange(self->navigationDeferred_, false);
-          if (self->view_ == nullptr) return G_SOURCE_REMOVE;
-          if (self->loadAwaited_ && self->dialogSinceLoadStarted_) {
-            self->EndHeldPage();
-          } else if (deferred) {
-            // The page was not held after all: the latest navigation goes ahead now.
-            self->loadAwaited_ = true;
-            webkit_web_view_load_uri(self->view_, self->requestedUri_.c_str());
-          }
-          return G_SOURCE_REMOVE;
-        },
-        this, nullptr);
-  }
-
-  void EndHeldPage() {
-    if (!heldPageNoted_) {
-      heldPageNoted_ = true;
-      std::fprintf(stderr,
-                   "pelmora: the page kept its script in dialogs and did not take the next "
-                   "navigation; its web process was ended to load the page asked for (noted "
-                   "once)\n");
-    }
-    dialogSinceLoadStarted_ = false;
-    // Ending the process under an open dialog leaves WebKit's side of the dialog behind
-    // (measured: about 0.2 MiB each time); closed first, only WebKit's own cost of an ended
-    // process stays (about 45 KB). Closing a dialog the user already answered does nothing.
-    if (shownDialog_ != nullptr) webkit_script_dialog_close(shownDialog_);
-    ForgetShownDialog();
-    webkit_web_view_terminate_web_process(view_);
-    webkit_web_view_load_uri(view_, requestedUri_.c_str());
-  }
-
-  void ForgetShownDialog() {
-    if (shownDialog_ != nullptr) webkit_script_dialog_unref(shownDialog_);
-    shownDialog_ = nullptr;
-  }
-
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
@@ -229,7 +147,7 @@ class WebKitBrowser final : public platform::Browser {
     }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     // The page's process is answering: the navigation was taken (even if cancelled below).
-    self->loadAwaited_ = false;
+    self->heldPages_->NavigationTaken();
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -245,13 +163,22 @@ class WebKitBrowser final : public platform::Browser {
     AliveFlag alive = self->alive_;
     switch (event) {
       case WEBKIT_LOAD_STARTED:
-        self->loadAwaited_ = false;
-        self->dialogSinceLoadStarted_ = false;
-        self->ForgetShownDialog();
+        self->heldPages_->LoadStarted();
         self->failedUri_.clear();
+        self->blockedLoad_ = false;
+        self->NoteProvisionalUri(view);
         self->events_.OnDownloadBegin();
         return;
+      case WEBKIT_LOAD_REDIRECTED:
+        self->NoteProvisionalUri(view);
+        return;
       case WEBKIT_LOAD_COMMITTED:
+        self->heldPages_->PageLeft();
+        // A blocked address is reported as the address it was, as a failed load is.
+        if (IsStandInForBlockedLoad(self->provisionalUri_, webkit_web_view_get_uri(view))) {
+          self->blockedLoad_ = true;
+          self->failedUri_ = self->provisionalUri_;
+        }
         self->events_.OnNavigateComplete(self->CurrentUri(view));
         return;
       case WEBKIT_LOAD_FINISHED: {
@@ -259,6 +186,9 @@ class WebKitBrowser final : public platform::Browser {
         self->events_.OnDownloadComplete();
         if (!*alive) return;
         self->events_.OnDocumentComplete(uri);
+        if (*alive && std::exchange(self->blockedLoad_, false)) {
+          ShowBlockedAddressPage(view, self->failedUri_);
+        }
         return;
       }
       default:
@@ -274,9 +204,16 @@ class WebKitBrowser final : public platform::Browser {
     return FALSE;
   }
 
+  void NoteProvisionalUri(WebKitWebView* view) {
+    const gchar* uri = webkit_web_view_get_uri(view);
+    provisionalUri_ = uri != nullptr ? uri : "";
+  }
+
   std::string CurrentUri(WebKitWebView* view) const {
     const gchar* uri = webkit_web_view_get_uri(view);
-    if ((uri == nullptr || *uri == '\0') && !failedUri_.empty()) return platform::Utf8ToCp936(failedUri_);
+    if ((uri == nullptr || *uri == '\0' || blockedLoad_) && !failedUri_.empty()) {
+      return platform::Utf8ToCp936(failedUri_);
+    }
     return platform::Utf8ToCp936(uri != nullptr ? uri : "");
   }
 
@@ -335,15 +272,8 @@ class WebKitBrowser final : public platform::Browser {
 
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    self->dialogSinceLoadStarted_ = true;
-    if (!self->silent_) {
-      // Kept so that a held page's dialog can be closed before its process is ended. The
-      // reference does not hold the page up: WebKit's own dialog answers it when the user
-      // does (checked: the page's script goes on after OK).
-      self->ForgetShownDialog();
-      self->shownDialog_ = webkit_script_dialog_ref(dialog);
-      return FALSE;
-    }
+    self->heldPages_->DialogRaised(self->silent_ ? nullptr : dialog);
+    if (!self->silent_) return FALSE;
     // Silent: no dialog; a question is answered "cancel", a prompt with nothing.
     if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM ||
         webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
@@ -358,6 +288,7 @@ class WebKitBrowser final : public platform::Browser {
     g_signal_handlers_disconnect_by_data(self->view_, self);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(self->view_), self);
     self->ForgetViewRecord();
+    self->heldPages_->ViewGone();
     g_object_unref(self->view_);
     self->view_ = nullptr;
   }
@@ -381,17 +312,12 @@ class WebKitBrowser final : public platform::Browser {
   bool silent_ = false;
   bool newWindowApproved_ = false;
   bool canGoBack_ = false;
-  // The watch for a page held by its dialogs (see WatchForAHeldPage).
-  std::string requestedUri_;
-  bool loadAwaited_ = false;
-  bool dialogSinceLoadStarted_ = false;
-  bool heldPageNoted_ = false;
-  bool navigationDeferred_ = false;
-  WebKitScriptDialog* shownDialog_ = nullptr;  // the page's open dialog, when not silent
-  guint heldPageWatch_ = 0;
+  std::unique_ptr<HeldPageWatch> heldPages_;
   bool canGoForward_ = false;
   std::string statusText_;
   std::string failedUri_;
+  std::string provisionalUri_;  // the address the load under way is for
+  bool blockedLoad_ = false;    // the page committed stands in for a blocked address
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/gtk/accessibility.h"
 #include "platform/gtk/font_mapping.h"
 #include "platform/gtk/native_window.h"
 #include "platform/codec/text_codec.h"
@@ -73,6 +74,7 @@ void SetText(WindowHandle window, std::string_view text) {
       return;
     case WindowClass::Label:
       gtk_widget_queue_draw(record->widget);
+      if (NativeWindow* parent = Find(record->parent)) StateAccessibleLabels(*parent);
       return;
     default:
       return;

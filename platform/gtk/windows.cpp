@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/gtk/accessibility.h"
 #include "platform/gtk/native_window.h"
 #include "platform/codec/text_codec.h"
 #include "platform/gtk/window_signals.h"
@@ -216,6 +217,7 @@ void ShowNativeWindow(WindowHandle window, vocab::Show command) {
     gtk_widget_set_visible(record->widget, show);
     return;
   }
+  if (show) gtk::StateAccessibleLabels(*record);
   GtkWindow* gtkWindow = GTK_WINDOW(record->widget);
   switch (command) {
     case vocab::Show::Hide:

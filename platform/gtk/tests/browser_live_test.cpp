@@ -3,6 +3,7 @@
 #include <glib/gstdio.h>
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <fstream>
 #include <memory>
@@ -210,6 +211,32 @@ TEST_F(BrowserTest, SilentSuppressesThePagesDialogs) {
   }
 }
 
+// Addresses typed without a scheme reach WebKit completed, and the events name the completed
+// address. A port WebKit never connects to is reported as the address asked for (WebKit
+// itself commits an empty page), and the view shows a page saying so instead of nothing.
+TEST_F(BrowserTest, AddressesAreCompletedAndABlockedOneIsReportedAsAsked) {
+  Log log;
+  auto opened = OpenBrowser(log);
+  opened->Show();
+  platform::Browser* browser = opened->browser.get();
+
+  browser->Navigate(folder_ + "/page.html");
+  EXPECT_TRUE(WaitFor([&] { return Has(log, "document " + page_); }, 20000));
+  EXPECT_TRUE(Has(log, "before " + page_));
+
+  log.clear();
+  const std::string blocked = "http://127.0.0.1:1/";
+  browser->Navigate("127.0.0.1:1/");
+  ASSERT_TRUE(WaitFor([&] { return Has(log, "document " + blocked); }, 20000));
+  EXPECT_TRUE(Has(log, "before " + blocked));
+  EXPECT_TRUE(Has(log, "navigated " + blocked));
+  EXPECT_FALSE(Has(log, "navigated about:blank"));
+  EXPECT_FALSE(Has(log, "document about:blank"));
+  // The page saying why: its title is the address.
+  EXPECT_TRUE(WaitFor([&] { return Has(log, "title " + blocked); }, 10000));
+  EXPECT_EQ(browser->LocationUrl(), blocked);
+}
+
 // A page that raises alerts in an endless loop holds its web process: the next navigation
 // still happens, shown dialogs or silent.
 TEST_F(BrowserTest, APageLoopingInDialogsDoesNotStopTheNextNavigation) {
@@ -234,9 +261,28 @@ TEST_F(BrowserTest, APageLoopingInDialogsDoesNotStopTheNextNavigation) {
   }
 }
 
-// A page that opens a pop-up by script: the run time is asked, and only a window it lets
-// through appears, as a top level of its own.
-TEST_F(BrowserTest, APopUpOpensInItsOwnTopLevelUnlessCancelled) {
+// Pop-ups: a page that calls window.open while it loads opens nothing and asks nothing; the
+// same call as the user's own action (a script the view runs as user input) asks the run
+// time, and only a window it lets through appears: a top level of its own, sized as the page
+// asked, titled by its page, gone with the view that opened it.
+TEST_F(BrowserTest, APopUpOpensOnlyForTheUsersActionUnlessCancelled) {
+  auto shownPopUps = [](GtkWidget* frame) {
+    std::vector<GtkWindow*> found;
+    GList* list = gtk_window_list_toplevels();
+    for (GList* at = list; at != nullptr; at = at->next) {
+      GtkWidget* window = GTK_WIDGET(at->data);
+      if (gtk_widget_get_visible(window) && window != frame &&
+          gtk_window_get_window_type(GTK_WINDOW(window)) == GTK_WINDOW_TOPLEVEL &&
+          FindByWidget(window) == nullptr) {
+        found.push_back(GTK_WINDOW(window));
+      }
+    }
+    g_list_free(list);
+    return found;
+  };
+  std::string opener = "file://" + WritePage(
+      "opener.html", "<title>opener</title><script>window.open('" + other_ +
+                         "', '', 'width=300,height=200')</script>");
   for (bool cancel : {true, false}) {
     SCOPED_TRACE(cancel ? "cancelled" : "let through");
     Log log;
@@ -244,42 +290,44 @@ TEST_F(BrowserTest, APopUpOpensInItsOwnTopLevelUnlessCancelled) {
     opened->events.cancelNewWindow = cancel;
     platform::Browser* browser = opened->browser.get();
     WindowHandle frame = opened->frame;
+    GtkWidget* frameWidget = Find(frame)->widget;
     opened->Show();
-    std::string opener =
-        "file://" + WritePage("opener.html", "<script>window.open('" + other_ + "')</script>");
-    auto topLevels = [] {
-      GList* list = gtk_window_list_toplevels();
-      int shown = 0;
-      for (GList* at = list; at != nullptr; at = at->next) {
-        if (gtk_widget_get_visible(GTK_WIDGET(at->data))) ++shown;
-      }
-      g_list_free(list);
-      return shown;
-    };
-    const int before = topLevels();
     browser->Navigate(opener);
-    ASSERT_TRUE(WaitFor([&] { return Has(log, "new window"); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return Has(log, "title opener"); }, 20000));
+    RunFor(1000);
+    EXPECT_FALSE(Has(log, "new window")) << "a load opened a window";
+    EXPECT_TRUE(shownPopUps(frameWidget).empty());
+
+    WebKitWebView* view = nullptr;
+    for (WindowHandle handle : AllWindows()) {
+      NativeWindow* record = Find(handle);
+      if (record->browserView && TopLevelOf(record) == Find(frame)) {
+        view = WEBKIT_WEB_VIEW(record->widget);
+      }
+    }
+    ASSERT_NE(view, nullptr);
+    webkit_web_view_evaluate_javascript(
+        view, ("window.open('" + other_ + "', '', 'width=300,height=200')").c_str(), -1,
+        nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Has(log, "new window"); }, 10000));
     if (cancel) {
       RunFor(1000);
-      EXPECT_EQ(topLevels(), before);
+      EXPECT_TRUE(shownPopUps(frameWidget).empty());
     } else {
-      EXPECT_TRUE(WaitFor([&] { return topLevels() == before + 1; }, 10000));
-      // The pop-up is the browser's own window, not the run time's: close it here.
-      GList* list = gtk_window_list_toplevels();
-      for (GList* at = list; at != nullptr; at = at->next) {
-        GtkWidget* window = GTK_WIDGET(at->data);
-        if (gtk_widget_get_visible(window) && Find(frame)->widget != window &&
-            gtk_window_get_window_type(GTK_WINDOW(window)) == GTK_WINDOW_TOPLEVEL &&
-            FindByWidget(window) == nullptr) {
-          gtk_widget_destroy(window);
-        }
-      }
-      g_list_free(list);
+      ASSERT_TRUE(WaitFor([&] { return shownPopUps(frameWidget).size() == 1; }, 10000));
+      GtkWindow* popUp = shownPopUps(frameWidget).front();
+      EXPECT_TRUE(WaitFor([&] { return std::string(gtk_window_get_title(popUp) ?: "") == "P2"; }));
+      int width = 0, height = 0;
+      gtk_window_get_size(popUp, &width, &height);
+      EXPECT_EQ(width, 300);
+      EXPECT_EQ(height, 200);
     }
     EXPECT_EQ(std::count(log.begin(), log.end(), "new window"), 1);
     opened.reset();
-    g_remove((folder_ + "/opener.html").c_str());
+    EXPECT_TRUE(WaitFor([&] { return shownPopUps(frameWidget).empty(); }, 5000))
+        << "the pop-up outlived the view that opened it";
   }
+  g_remove((folder_ + "/opener.html").c_str());
 }
 
 }  // namespace
