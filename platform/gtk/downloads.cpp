@@ -4,9 +4,12 @@
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace pelmora::gtk {
@@ -15,6 +18,9 @@ namespace {
 // The download whose question is open, or null.
 WebKitDownload* g_asking = nullptr;
 
+// The staging folders of the transfers under way: the program may end before they finish.
+std::set<std::string> g_unfinished;
+
 constexpr const char* kTransferKey = "pelmora-transfer";
 
 // What one download is doing, kept on the download object.
@@ -22,6 +28,7 @@ struct Transfer {
   bool refused = false;   // started while another question was open
   bool failed = false;    // failed or cancelled (WebKit then also reports finished)
   std::string target;     // the file the user chose
+  bool replaceConfirmed = false;  // the target existed when the user chose it
   std::string staging;    // the download's own folder next to it, holding the partial file
 };
 
@@ -43,16 +50,29 @@ std::string DownloadFolder() {
 
 // Removes the staging folder with what WebKit left in it. The folder was made empty for this
 // download alone, so everything in it is the download's own partial data.
-void RemoveStaging(Transfer& transfer) {
-  if (transfer.staging.empty()) return;
-  if (GDir* folder = g_dir_open(transfer.staging.c_str(), 0, nullptr)) {
+void RemoveStagingFolder(const std::string& staging) {
+  if (GDir* folder = g_dir_open(staging.c_str(), 0, nullptr)) {
     while (const gchar* name = g_dir_read_name(folder)) {
-      g_remove((transfer.staging + "/" + name).c_str());
+      g_remove((staging + "/" + name).c_str());
     }
     g_dir_close(folder);
   }
-  g_rmdir(transfer.staging.c_str());
+  g_rmdir(staging.c_str());
+}
+
+void RemoveStaging(Transfer& transfer) {
+  if (transfer.staging.empty()) return;
+  RemoveStagingFolder(transfer.staging);
+  g_unfinished.erase(transfer.staging);
   transfer.staging.clear();
+}
+
+// Moves the finished file onto the name the user chose. A file of that name is replaced only
+// if it was there when the user confirmed replacing it; one that appeared during the transfer
+// is someone else's and stays.
+bool MoveIntoPlace(const char* written, const Transfer& transfer) {
+  if (transfer.replaceConfirmed) return g_rename(written, transfer.target.c_str()) == 0;
+  return renameat2(AT_FDCWD, written, AT_FDCWD, transfer.target.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 // The user chose `target`: WebKit writes into a new folder beside it (same file system, so the
@@ -71,7 +91,9 @@ void StartTransfer(WebKitDownload* download, const std::string& target) {
     return;
   }
   transfer.target = target;
+  transfer.replaceConfirmed = g_file_test(target.c_str(), G_FILE_TEST_EXISTS);
   transfer.staging = staging;
+  g_unfinished.insert(staging);
   webkit_download_set_allow_overwrite(download, FALSE);
   webkit_download_set_destination(download, (staging + "/" + name).c_str());
   g_free(name);
@@ -144,7 +166,7 @@ void OnFinished(WebKitDownload* download, gpointer) {
   if (!transfer.failed && !transfer.staging.empty() && ArrivedWhole(download)) {
     const gchar* written = webkit_download_get_destination(download);
     // The user chose the target and confirmed replacing a file of that name in the dialog.
-    if (written == nullptr || g_rename(written, transfer.target.c_str()) != 0) {
+    if (written == nullptr || !MoveIntoPlace(written, transfer)) {
       std::fprintf(stderr, "pelmora: the download could not be moved to %s (%s)\n",
                    transfer.target.c_str(), std::strerror(errno));
     }
@@ -153,6 +175,11 @@ void OnFinished(WebKitDownload* download, gpointer) {
 }
 
 }  // namespace
+
+void RemoveUnfinishedDownloads() {
+  for (const std::string& staging : g_unfinished) RemoveStagingFolder(staging);
+  g_unfinished.clear();
+}
 
 void AskWhereToSaveDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
   if (g_asking != nullptr) {

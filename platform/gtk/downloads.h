@@ -17,4 +17,8 @@ namespace pelmora::gtk {
 // The web context's "download-started" handler.
 void AskWhereToSaveDownload(WebKitWebContext* context, WebKitDownload* download, gpointer);
 
+// Removes the partial files of transfers still under way; called as the process ends, so that
+// a download cut short by the end of the program leaves nothing in the user's folders.
+void RemoveUnfinishedDownloads();
+
 }  // namespace pelmora::gtk

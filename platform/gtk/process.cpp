@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/gtk/downloads.h"
 #include "platform/gtk/native_window.h"
 
 namespace pelmora::gtk {
@@ -86,6 +87,7 @@ std::string WorkingDirectory() {
 // Exit code -1 becomes 255 on Linux, where a process ends with 8 bits. _exit: the web view's
 // helper processes and GTK are not torn down one by one on the way out.
 [[noreturn]] void EndProcess(int exitCode) {
+  gtk::RemoveUnfinishedDownloads();
   std::fflush(nullptr);
   if (gtk::GtkStarted()) gdk_display_flush(gdk_display_get_default());
   _exit(exitCode);

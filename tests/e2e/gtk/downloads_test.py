@@ -33,10 +33,17 @@ class BrokenAttachment:
                            headers=[("Content-Disposition", "attachment; filename=%s" % NAME)])
 
 
+def stalled_attachment(_path, _headers):
+    """Sends the headers and a quarter of the attachment's bytes, then nothing more."""
+    return ud.Response(ATTACHMENT, content_type="application/zip", stall_after=len(ATTACHMENT) // 4,
+                       headers=[("Content-Disposition", "attachment; filename=%s" % NAME)])
+
+
 class DownloadTestCase(ud.UserDesktopTestCase):
     def setUp(self):
         super().setUp()
-        self.server = ud.RoutedPageServer({"/export": attachment, "/broken": BrokenAttachment()})
+        self.server = ud.RoutedPageServer({"/export": attachment, "/broken": BrokenAttachment(),
+                                         "/stalled": stalled_attachment})
         self.addCleanup(self.server.close)
         self.users_files = [os.path.join(self.home.path, NAME)]
         if self.home.downloads:
@@ -136,6 +143,19 @@ class DownloadFolderTest(DownloadTestCase):
         self.end_with_escape(program, window)
         print("\nthe toolkit wrote, with a file saved: %s" % [
             path for path in self.home.files() if path.startswith(".")])
+
+    def test_a_transfer_cut_short_by_the_end_of_the_program_leaves_nothing(self):
+        program, window, origin = self.start_program()
+        self.type_into(origin, e2e.ADDRESS_BOX, self.server.address("/stalled"))
+        self.click_start(origin)
+        self.answer(self.wait_for_one_dialog(), "ctrl+a")
+        self.desktop._run("xdotool", "type", "--delay", "20", "stalled.zip")
+        self.desktop.key("Return")
+        # The partial data is on disk once something new shows in the user's folders.
+        self.assertTrue(e2e.wait_until(lambda: self.home.user_files() != self.files_before,
+                                       timeout=10), "the transfer wrote nothing")
+        self.end_with_escape(program, window)
+        self.assert_nothing_written("the end of the program during a transfer")
 
     def test_a_replacement_that_fails_halfway_keeps_the_users_file(self):
         # The user says to replace the file (Return, and Return on the question whether to

@@ -28,9 +28,10 @@ class Response:
     """One answer of the page server: a status, headers and a body."""
 
     def __init__(self, body=b"", status=200, content_type="text/html; charset=utf-8", headers=(),
-                 cut_after=None):
+                 cut_after=None, stall_after=None):
         self.body = body if isinstance(body, bytes) else body.encode()
         self.cut_after = cut_after  # bytes of the body sent before the connection is dropped
+        self.stall_after = stall_after  # bytes of the body sent before the server falls silent
         self.status = status
         self.content_type = content_type
         self.headers = list(headers)
@@ -68,7 +69,11 @@ class RoutedPageServer:
                     self.send_header(name, value)
                 self.end_headers()
                 try:
-                    if response.cut_after is None:
+                    if response.stall_after is not None:
+                        self.wfile.write(response.body[:response.stall_after])
+                        self.wfile.flush()
+                        time.sleep(60)
+                    elif response.cut_after is None:
                         self.wfile.write(response.body)
                     else:
                         self.wfile.write(response.body[:response.cut_after])
