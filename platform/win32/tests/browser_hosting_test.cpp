@@ -25,6 +25,7 @@ using win32::ToHwnd;
 using win32::testing::MakeChild;
 using win32::testing::MakeTopLevel;
 using win32::testing::PumpFor;
+using win32::testing::PumpUntil;
 using win32::testing::RecordingFilter;
 using win32::testing::RecordingProcedure;
 using win32::testing::StandInBrowser;
@@ -48,20 +49,21 @@ struct CountingEvents final : BrowserEvents {
   }
 };
 
-// The program's top-level windows of this thread other than the frame: the pop-ups.
+// The top-level windows of this thread owned by the frame: the pop-ups.
+struct OwnedSearch {
+  HWND owner;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwned(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<OwnedSearch*>(data);
+  if (GetWindow(window, GW_OWNER) == search->owner) search->found.push_back(window);
+  return TRUE;
+}
+
 std::vector<HWND> PopUpsOwnedBy(HWND owner) {
-  struct Search {
-    HWND owner;
-    std::vector<HWND> found;
-  } search{owner, {}};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (GetWindow(window, GW_OWNER) == s->owner) s->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  OwnedSearch search{owner, {}};
+  EnumThreadWindows(GetCurrentThreadId(), &CollectOwned, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -93,7 +95,7 @@ class BrowserHostingTest : public ::testing::Test {
 
   void PostKey(HWND target, UINT message, WPARAM key) {
     PostMessageW(target, message, key, 1);
-    PumpFor(30);
+    PumpWaitingMessages();
   }
 
   std::vector<WPARAM> OfferedKeys() const {
@@ -257,7 +259,8 @@ TEST_F(BrowserHostingTest, EnableModelessFalseHoldsNavigationsAndTheLatestRunsAf
     channel.enable(TRUE);
     // Started from the loop once the control has returned, not inside its call.
     EXPECT_TRUE(control_->navigations.empty());
-    PumpFor(50);
+    PumpUntil([&] { return !control_->navigations.empty(); }, 5000);
+    PumpFor(30);
     EXPECT_EQ(control_->navigations, std::vector<std::wstring>{L"http://127.0.0.1/latest"});
     // Out of the state, navigations go at once.
     browser_->Navigate("http://127.0.0.1/after");
@@ -279,7 +282,7 @@ TEST_F(BrowserHostingTest, TheModalStateLastsUntilEveryDialogHasEnded) {
   PumpFor(50);
   EXPECT_TRUE(control_->navigations.empty());
   control_->frame->EnableModeless(TRUE);
-  PumpFor(50);
+  PumpUntil([&] { return !control_->navigations.empty(); }, 5000);
   EXPECT_EQ(control_->navigations, std::vector<std::wstring>{L"http://127.0.0.1/held"});
   // A TRUE without a FALSE before it changes nothing.
   documentHost->EnableModeless(TRUE);
@@ -370,8 +373,7 @@ TEST_F(BrowserHostingTest, APopUpsPageMayCloseItsWindowAndOpenFurtherOnes) {
   EXPECT_EQ(events_.newWindows, 1) << "only the page view's own requests reach the program";
   popUpControl->RaiseWindowClosing(&cancel);
   EXPECT_TRUE(cancel) << "the control must not close a window it does not own";
-  PumpFor(50);
-  EXPECT_FALSE(IsWindow(popUp));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(popUp); }, 5000));
 }
 
 // ---- Process features and the document host -----------------------------------------------
