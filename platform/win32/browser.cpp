@@ -13,53 +13,60 @@
 #include "platform/win32/text_conversion.h"
 #include "platform/win32/window_record.h"
 
+// The web browser of the seam: the system's WebBrowser control, in-place activated in the
+// host window by our own minimal container (HostedControl) and driven through IWebBrowser2.
+// What the page view adds to hosting: navigations held while the control is in a modal
+// state, the keyboard focus kept where the user has it, and the page's new windows opened
+// as windows of the program.
+#include <windows.h>
+#include <exdisp.h>
+#include <ole2.h>
+
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/win32/browser_event_sink.h"
+#include "platform/win32/held_navigation.h"
+#include "platform/win32/hosted_control.h"
+#include "platform/win32/pop_up_window.h"
+#include "platform/win32/text_conversion.h"
+#include "platform/win32/window_record.h"
+
 namespace pelmora::platform {
 
 namespace {
 
-// The WebBrowser control and its automation interface.
-constexpr CLSID kWebBrowserClass = {
-    0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
-constexpr IID kWebBrowser2Interface = {
-    0xD30C1661, 0xCDAF, 0x11D0, {0x8A, 0x3E, 0x00, 0xC0, 0x4F, 0xC9, 0xE2, 0x6E}};
-// The child identifier the control's window gets inside its host.
-constexpr LONG_PTR kBrowserChildId = 0xE900;
 constexpr OLECMDID kZoomCommand = static_cast<OLECMDID>(19);  // OLECMDID_ZOOM
-
-template <typename T>
-void ReleaseAndClear(T*& pointer) {
-  if (pointer != nullptr) {
-    pointer->Release();
-    pointer = nullptr;
-  }
-}
 
 std::string Cp936FromBstr(BSTR text) {
   if (text == nullptr) return {};
   return win32::Cp936FromWide(std::wstring_view(text, SysStringLen(text)));
 }
 
-class Win32Browser final : public Browser {
+// Whether a mouse button is down over the window or one inside it: the user is clicking
+// into it (the control UI-activates on the press, from inside the system's handling).
+bool UserIsClickingInto(HWND window) {
+  const bool pressed = GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0 ||
+                       GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0;
+  if (!pressed) return false;
+  POINT cursor{};
+  if (!GetCursorPos(&cursor)) return false;
+  const HWND under = WindowFromPoint(cursor);
+  return under != nullptr && (under == window || IsChild(window, under));
+}
+
+class Win32Browser final : public Browser,
+                           public win32::BrowserSiteListener,
+                           public win32::NewWindowHost {
  public:
   Win32Browser(HWND host, BrowserEvents& events)
       : host_(host),
-        site_(new win32::BrowserSite(host)),
-        sink_(new win32::BrowserEventSink(events)) {}
+        sink_(new win32::BrowserEventSink(events, *this)),
+        held_(host, [this](const std::string& address) { NavigateNow(address); }) {}
 
   ~Win32Browser() override {
     sink_->Detach();
-    if (connection_ != nullptr) connection_->Unadvise(cookie_);
-    ReleaseAndClear(connection_);
-    if (inPlace_ != nullptr) inPlace_->InPlaceDeactivate();
-    ReleaseAndClear(inPlace_);
-    ReleaseAndClear(web_);
-    if (object_ != nullptr) {
-      object_->Close(OLECLOSE_NOSAVE);
-      object_->SetClientSite(nullptr);
-    }
-    ReleaseAndClear(object_);
-    if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
-    site_->Release();
+    control_.reset();
     sink_->Release();
   }
 
@@ -68,32 +75,19 @@ class Win32Browser final : public Browser {
 
   // Everything the seam promises, or false; the destructor then undoes what was done.
   bool Create() {
-    if (FAILED(CoCreateInstance(kWebBrowserClass, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                reinterpret_cast<void**>(&object_)))) {
-      return false;
-    }
-    object_->SetClientSite(static_cast<IOleClientSite*>(site_));
-    OleSetContainedObject(object_, TRUE);
-    RECT client{};
-    GetClientRect(host_, &client);
-    if (FAILED(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr,
-                               static_cast<IOleClientSite*>(site_), 0, host_, &client))) {
-      return false;
-    }
-    if (FAILED(object_->QueryInterface(kWebBrowser2Interface, reinterpret_cast<void**>(&web_)))) {
-      web_ = nullptr;
-      return false;
-    }
-    if (SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject,
-                                          reinterpret_cast<void**>(&inPlace_)))) {
-      inPlace_->GetWindow(&window_);
-    }
-    if (window_ != nullptr) SetWindowLongPtrW(window_, GWLP_ID, kBrowserChildId);
-    ConnectEvents();
+    control_ = std::make_unique<win32::HostedControl>(host_, *this, *sink_,
+                                                       win32::WindowKeys::StayTheWindows);
+    if (!control_->Create()) return false;
+    web_ = control_->Web();
     return true;
   }
 
   void Navigate(std::string_view address) override {
+    if (held_.Hold(address)) return;
+    NavigateNow(address);
+  }
+
+  void NavigateNow(std::string_view address) {
     const std::wstring wide = win32::WideFrom936(address);
     // An empty address is still a string, not a null one.
     BSTR url = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
@@ -155,47 +149,44 @@ class Win32Browser final : public Browser {
     return text;
   }
 
-  void FitTo(Size hostClient) override {
-    const RECT area{0, 0, hostClient.width, hostClient.height};
-    if (inPlace_ != nullptr) inPlace_->SetObjectRects(&area, &area);
-    if (window_ != nullptr && IsWindow(window_)) {
-      SetWindowPos(window_, nullptr, 0, 0, hostClient.width, hostClient.height,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-  }
+  void FitTo(Size hostClient) override { control_->FitTo(hostClient.width, hostClient.height); }
 
+  // Asked by the run time (the page view got the focus): the control may take it.
   void TakeFocus() override {
-    if (window_ != nullptr && IsWindow(window_)) SetFocus(window_);
+    if (control_->Window() == nullptr) return;
+    focusAsked_ = true;
+    control_->UiActivate();
+    focusAsked_ = false;
   }
 
-  bool WindowExists() override { return window_ != nullptr && IsWindow(window_); }
+  bool WindowExists() override { return control_->Window() != nullptr; }
 
  private:
-  void ConnectEvents() {
-    IConnectionPointContainer* container = nullptr;
-    if (SUCCEEDED(object_->QueryInterface(IID_IConnectionPointContainer,
-                                          reinterpret_cast<void**>(&container)))) {
-      if (SUCCEEDED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &connection_)) &&
-          FAILED(connection_->Advise(sink_, &cookie_))) {
-        ReleaseAndClear(connection_);
-      }
-      container->Release();
-    }
-    if (connection_ == nullptr) {
-      std::fprintf(stderr, "pelmora: the web browser does not report its events; the page "
-                   "view raises none of its events\n");
-    }
+  // The control takes the keyboard focus when it becomes UI active, and a navigation makes it
+  // so. It may when the run time gives the page the focus, when the focus is in the page
+  // already, or when the user clicks into it; not when the program reloads while the user
+  // types in another control (or the window is not active: the focus would move under them).
+  bool MayUiActivate() override {
+    if (focusAsked_) return true;
+    const HWND focus = GetFocus();
+    if (focus != nullptr && (focus == host_ || IsChild(host_, focus))) return true;
+    return UserIsClickingInto(host_);
   }
 
+  void OnModelessChanged(win32::ModelessChannel channel, bool enabled) override {
+    held_.OnModelessChanged(channel, enabled);
+  }
+
+  IDispatch* OpenNewWindow() override { return win32::OpenPopUpWindow(host_); }
+  // The page view belongs to the program's window; a page does not close it.
+  void OnWindowClosing() override {}
+
   HWND host_;
-  win32::BrowserSite* site_;
   win32::BrowserEventSink* sink_;
-  IOleObject* object_ = nullptr;
-  IWebBrowser2* web_ = nullptr;
-  IOleInPlaceObject* inPlace_ = nullptr;
-  IConnectionPoint* connection_ = nullptr;
-  DWORD cookie_ = 0;
-  HWND window_ = nullptr;
+  win32::HeldNavigation held_;
+  std::unique_ptr<win32::HostedControl> control_;
+  IWebBrowser2* web_ = nullptr;  // the control's, valid while control_ lives
+  bool focusAsked_ = false;
 };
 
 }  // namespace

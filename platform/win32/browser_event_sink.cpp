@@ -62,7 +62,61 @@ void SetCancel(const DISPPARAMS& parameters, UINT declaredIndex, bool cancel) {
   }
 }
 
+// The new window's dispatch handed back through the event's ppDisp (declared first).
+void SetNewWindow(const DISPPARAMS& parameters, IDispatch* window) {
+  VARIANT* argument = Argument(parameters, 0);
+  if (window == nullptr || argument == nullptr ||
+      argument->vt != (VT_BYREF | VT_DISPATCH) || argument->ppdispVal == nullptr) {
+    return;
+  }
+  window->AddRef();  // the control's reference
+  *argument->ppdispVal = window;
+}
+
 }  // namespace
+
+void BrowserEventSink::Detach() {
+  events_ = nullptr;
+  windows_ = nullptr;
+  ForgetNewWindowAnswer();
+}
+
+void BrowserEventSink::ForgetNewWindowAnswer() {
+  if (newWindow_.window != nullptr) newWindow_.window->Release();
+  newWindow_ = NewWindowAnswer{};
+}
+
+BrowserEventSink::NewWindowAnswer BrowserEventSink::DecideNewWindow(DISPID id) {
+  NewWindowAnswer answer;
+  answer.asked = id;
+  answer.cancel = events_->OnNewWindow();
+  // The handler may have released the browser: then nothing opens.
+  if (!answer.cancel && windows_ != nullptr) answer.window = windows_->OpenNewWindow();
+  // Without a window of ours the control would open another browser: it opens none.
+  if (answer.window == nullptr) answer.cancel = true;
+  return answer;
+}
+
+void BrowserEventSink::AnswerNewWindow(DISPID id, const DISPPARAMS& parameters) {
+  const bool secondOfPair = newWindow_.asked != 0 && newWindow_.asked != id;
+  if (!secondOfPair) {
+    ForgetNewWindowAnswer();
+    NewWindowAnswer answer = DecideNewWindow(id);
+    if (events_ == nullptr) {
+      if (answer.window != nullptr) answer.window->Release();
+      answer.window = nullptr;
+      answer.cancel = true;
+    } else {
+      newWindow_ = answer;
+    }
+    SetNewWindow(parameters, answer.window);
+    SetCancel(parameters, 1, answer.cancel);
+    return;
+  }
+  SetNewWindow(parameters, newWindow_.window);
+  SetCancel(parameters, 1, newWindow_.cancel);
+  ForgetNewWindowAnswer();
+}
 
 HRESULT BrowserEventSink::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
@@ -112,6 +166,8 @@ HRESULT BrowserEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* para
 
 void BrowserEventSink::Report(DISPID id, const DISPPARAMS& parameters) {
   if (events_ == nullptr) return;
+  // Any other event ends a pair of new-window events.
+  if (id != DISPID_NEWWINDOW2 && id != DISPID_NEWWINDOW3) ForgetNewWindowAnswer();
   switch (id) {
     case DISPID_BEFORENAVIGATE2: {  // (disp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
       const bool cancel = events_->OnBeforeNavigate(TextOf(parameters, 1));
@@ -142,11 +198,15 @@ void BrowserEventSink::Report(DISPID id, const DISPPARAMS& parameters) {
     case DISPID_COMMANDSTATECHANGE:  // (Command, Enable)
       events_->OnCommandStateChange(IntegerOf(parameters, 0), LogicalOf(parameters, 1));
       break;
-    case DISPID_NEWWINDOW2: {  // (ppDisp, Cancel)
-      const bool cancel = events_->OnNewWindow();
-      SetCancel(parameters, 1, cancel);
+    case DISPID_NEWWINDOW2:  // (ppDisp, Cancel)
+    case DISPID_NEWWINDOW3:  // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl)
+      AnswerNewWindow(id, parameters);
       break;
-    }
+    case DISPID_WINDOWCLOSING:  // (IsChildWindow, Cancel)
+      // The window is ours to close (or keep): the control does not close it itself.
+      SetCancel(parameters, 1, true);
+      if (windows_ != nullptr) windows_->OnWindowClosing();
+      break;
     default:
       // PropertyChange, OnQuit, OnVisible, NavigateError and the rest: nothing to report.
       break;

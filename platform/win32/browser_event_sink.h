@@ -1,6 +1,9 @@
 // Receives the WebBrowser control's DWebBrowserEvents2 (a dispatch interface: every event
 // arrives through Invoke with its dispatch id) and reports them to the run time's
-// BrowserEvents, with the Cancel outputs set from the answers.
+// BrowserEvents, with the Cancel outputs set from the answers. A window the page asks for
+// and the run time lets open is opened by the sink's window host and handed to the control;
+// the control never opens one of its own (that would be another browser, without the
+// page's session).
 #pragma once
 
 #include <windows.h>
@@ -10,14 +13,27 @@
 
 namespace pelmora::platform::win32 {
 
+class NewWindowHost {
+ public:
+  // Opens a window of the program with a control of its own and returns that control's
+  // dispatch (a reference for the caller), or null when none could be opened.
+  virtual IDispatch* OpenNewWindow() = 0;
+  // The page asked to close its window (window.close()).
+  virtual void OnWindowClosing() = 0;
+
+ protected:
+  ~NewWindowHost() = default;
+};
+
 class BrowserEventSink final : public IDispatch {
  public:
-  explicit BrowserEventSink(BrowserEvents& events) : events_(&events) {}
+  BrowserEventSink(BrowserEvents& events, NewWindowHost& windows)
+      : events_(&events), windows_(&windows) {}
   BrowserEventSink(const BrowserEventSink&) = delete;
   BrowserEventSink& operator=(const BrowserEventSink&) = delete;
 
   // From now on events reach nobody: the browser is being released.
-  void Detach() { events_ = nullptr; }
+  void Detach();
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -31,11 +47,25 @@ class BrowserEventSink final : public IDispatch {
                                    UINT* badArgument) override;
 
  private:
-  ~BrowserEventSink() = default;
+  // The answer to the latest new-window request. The control reports one request through
+  // NewWindow3 and NewWindow2 in turn (which one first differs between versions), and both
+  // must get the same answer: the second of a pair takes the first's.
+  struct NewWindowAnswer {
+    DISPID asked = 0;
+    bool cancel = true;
+    IDispatch* window = nullptr;  // a reference of ours
+  };
+
+  ~BrowserEventSink() { ForgetNewWindowAnswer(); }
   void Report(DISPID id, const DISPPARAMS& parameters);
+  void AnswerNewWindow(DISPID id, const DISPPARAMS& parameters);
+  NewWindowAnswer DecideNewWindow(DISPID id);
+  void ForgetNewWindowAnswer();
 
   LONG references_ = 1;
   BrowserEvents* events_;
+  NewWindowHost* windows_;
+  NewWindowAnswer newWindow_;
 };
 
 }  // namespace pelmora::platform::win32

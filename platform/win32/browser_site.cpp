@@ -7,12 +7,15 @@ HRESULT BrowserSite::QueryInterface(REFIID iid, void** object) {
   *object = nullptr;
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleClientSite)) {
     *object = static_cast<IOleClientSite*>(this);
-  } else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceSite)) {
-    *object = static_cast<IOleInPlaceSite*>(this);
+  } else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceSite) ||
+             IsEqualIID(iid, IID_IOleInPlaceSiteEx)) {
+    *object = static_cast<IOleInPlaceSiteEx*>(this);
   } else if (IsEqualIID(iid, IID_IOleInPlaceUIWindow) || IsEqualIID(iid, IID_IOleInPlaceFrame)) {
     *object = static_cast<IOleInPlaceFrame*>(this);
   } else if (IsEqualIID(iid, IID_IDispatch)) {
     *object = static_cast<IDispatch*>(this);
+  } else if (IsEqualIID(iid, IID_IDocHostUIHandler)) {
+    *object = static_cast<IDocHostUIHandler*>(&documentHost_);
   } else {
     return E_NOINTERFACE;
   }
@@ -26,6 +29,15 @@ ULONG BrowserSite::Release() {
   const LONG left = InterlockedDecrement(&references_);
   if (left == 0) delete this;
   return static_cast<ULONG>(left);
+}
+
+void BrowserSite::Detach() {
+  listener_ = nullptr;
+  KeepActiveObject(host_, nullptr, keys_);
+}
+
+void BrowserSite::ReportModeless(ModelessChannel channel, bool enabled) {
+  if (listener_ != nullptr) listener_->OnModelessChanged(channel, enabled);
 }
 
 HRESULT BrowserSite::SaveObject() { return E_NOTIMPL; }
@@ -75,6 +87,20 @@ HRESULT BrowserSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWin
   return S_OK;
 }
 
+HRESULT BrowserSite::OnInPlaceActivateEx(WINBOOL* noRedraw, DWORD) {
+  if (noRedraw != nullptr) *noRedraw = FALSE;
+  return S_OK;
+}
+
+HRESULT BrowserSite::OnInPlaceDeactivateEx(WINBOOL) { return S_OK; }
+
+// The control asks before it becomes UI active, which moves the keyboard focus into the page.
+// S_FALSE keeps it in place active only: the page still loads and shows, the focus stays.
+HRESULT BrowserSite::RequestUIActivate() {
+  if (listener_ != nullptr && !listener_->MayUiActivate()) return S_FALSE;
+  return S_OK;
+}
+
 HRESULT BrowserSite::Scroll(SIZE) { return E_NOTIMPL; }
 HRESULT BrowserSite::OnUIDeactivate(WINBOOL) { return S_OK; }
 HRESULT BrowserSite::OnInPlaceDeactivate() { return S_OK; }
@@ -86,12 +112,20 @@ HRESULT BrowserSite::OnPosRectChange(LPCRECT) { return S_OK; }
 HRESULT BrowserSite::GetBorder(LPRECT) { return INPLACE_E_NOTOOLSPACE; }
 HRESULT BrowserSite::RequestBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
 HRESULT BrowserSite::SetBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
-HRESULT BrowserSite::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
+// The active object takes the keys the window does not claim (TranslateAccelerator) and
+// hears of the frame's activation; it is kept until the control hands over another or none.
+HRESULT BrowserSite::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+  if (listener_ != nullptr) KeepActiveObject(host_, object, keys_);
+  return S_OK;
+}
 HRESULT BrowserSite::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) { return E_NOTIMPL; }
 HRESULT BrowserSite::SetMenu(HMENU, HOLEMENU, HWND) { return S_OK; }
 HRESULT BrowserSite::RemoveMenus(HMENU) { return E_NOTIMPL; }
 HRESULT BrowserSite::SetStatusText(LPCOLESTR) { return S_OK; }
-HRESULT BrowserSite::EnableModeless(WINBOOL) { return S_OK; }
+HRESULT BrowserSite::EnableModeless(WINBOOL enable) {
+  ReportModeless(ModelessChannel::Frame, enable != FALSE);
+  return S_OK;
+}
 HRESULT BrowserSite::TranslateAccelerator(LPMSG, WORD) { return S_FALSE; }
 
 HRESULT BrowserSite::GetTypeInfoCount(UINT* count) {

@@ -1,21 +1,79 @@
 // The container side of the hosted WebBrowser control: the client site, the in-place site
-// and frame the control asks for while it activates in the host window, and the ambient
-// property dispatch it queries. Nothing here is specific to the program: the container
-// answers "nothing special" to every question.
+// and frame the control asks for while it activates in the host window, the ambient
+// property dispatch it queries, and the document host's UI handler. The container answers
+// "nothing special" to most questions; what it decides itself (whether the control may take
+// the focus, what its modal state means) it asks its listener.
 #pragma once
 
 #include <windows.h>
+#include <mshtmhst.h>
+#include <ocidl.h>
 #include <ole2.h>
 #include <oleidl.h>
 
+#include "platform/win32/browser_keys.h"
+
 namespace pelmora::platform::win32 {
 
+class BrowserSite;
+
+// Which of the control's two calls reported a change of its modal state: the frame's
+// EnableModeless or the document host's. The control may use either or both for one dialog.
+enum class ModelessChannel : int { Frame = 0, DocumentHost = 1 };
+
+class BrowserSiteListener {
+ public:
+  // The control entered (enabled false) or left (enabled true) a modal state.
+  virtual void OnModelessChanged(ModelessChannel channel, bool enabled) = 0;
+  // The control is about to become UI active, which takes the keyboard focus.
+  virtual bool MayUiActivate() = 0;
+
+ protected:
+  ~BrowserSiteListener() = default;
+};
+
+// The document host's UI handler, a part of the site with the site's identity (its
+// IUnknown is the site's): how the page view looks, its context menu, its modal state.
+class DocumentHostHandler final : public IDocHostUIHandler {
+ public:
+  explicit DocumentHostHandler(BrowserSite& site) : site_(site) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+
+  HRESULT STDMETHODCALLTYPE ShowContextMenu(DWORD id, POINT* point, IUnknown* target,
+                                            IDispatch* element) override;
+  HRESULT STDMETHODCALLTYPE GetHostInfo(DOCHOSTUIINFO* info) override;
+  HRESULT STDMETHODCALLTYPE ShowUI(DWORD id, IOleInPlaceActiveObject* active,
+                                   IOleCommandTarget* target, IOleInPlaceFrame* frame,
+                                   IOleInPlaceUIWindow* document) override;
+  HRESULT STDMETHODCALLTYPE HideUI() override;
+  HRESULT STDMETHODCALLTYPE UpdateUI() override;
+  HRESULT STDMETHODCALLTYPE EnableModeless(WINBOOL enable) override;
+  HRESULT STDMETHODCALLTYPE OnDocWindowActivate(WINBOOL activate) override;
+  HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(WINBOOL activate) override;
+  HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT border, IOleInPlaceUIWindow* window,
+                                         WINBOOL frameWindow) override;
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG message, const GUID* group,
+                                                 DWORD command) override;
+  HRESULT STDMETHODCALLTYPE GetOptionKeyPath(LPOLESTR* key, DWORD reserved) override;
+  HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget* target, IDropTarget** replacement) override;
+  HRESULT STDMETHODCALLTYPE GetExternal(IDispatch** external) override;
+  HRESULT STDMETHODCALLTYPE TranslateUrl(DWORD translate, LPWSTR url, LPWSTR* translated) override;
+  HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject* object, IDataObject** filtered) override;
+
+ private:
+  BrowserSite& site_;
+};
+
 class BrowserSite final : public IOleClientSite,
-                          public IOleInPlaceSite,
+                          public IOleInPlaceSiteEx,
                           public IOleInPlaceFrame,
                           public IDispatch {
  public:
-  explicit BrowserSite(HWND host) : host_(host) {}
+  BrowserSite(HWND host, BrowserSiteListener* listener, WindowKeys keys)
+      : host_(host), listener_(listener), keys_(keys) {}
   BrowserSite(const BrowserSite&) = delete;
   BrowserSite& operator=(const BrowserSite&) = delete;
 
@@ -64,6 +122,11 @@ class BrowserSite final : public IOleClientSite,
   HRESULT STDMETHODCALLTYPE EnableModeless(WINBOOL enable) override;
   HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG message, WORD id) override;
 
+  // IOleInPlaceSiteEx
+  HRESULT STDMETHODCALLTYPE OnInPlaceActivateEx(WINBOOL* noRedraw, DWORD flags) override;
+  HRESULT STDMETHODCALLTYPE OnInPlaceDeactivateEx(WINBOOL noRedraw) override;
+  HRESULT STDMETHODCALLTYPE RequestUIActivate() override;
+
   // IDispatch: the ambient properties; every one keeps the control's default.
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
@@ -73,11 +136,21 @@ class BrowserSite final : public IOleClientSite,
                                    DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception,
                                    UINT* badArgument) override;
 
+  // Tells the listener of a change of the control's modal state.
+  void ReportModeless(ModelessChannel channel, bool enabled);
+
+  // The browser is going: the control's later calls reach no listener, and the active
+  // object it handed over is let go.
+  void Detach();
+
  private:
   ~BrowserSite() = default;
 
   LONG references_ = 1;
   HWND host_;
+  BrowserSiteListener* listener_;
+  WindowKeys keys_;
+  DocumentHostHandler documentHost_{*this};
 };
 
 }  // namespace pelmora::platform::win32

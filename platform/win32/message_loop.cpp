@@ -1,8 +1,10 @@
 // The GUI thread's message loop: every message taken from the queue is offered to the run
-// time's filter (pre-translation) before it is translated and dispatched.
+// time's filter (pre-translation), then a key the filter let through to a hosted page to the
+// page's control, before it is translated and dispatched.
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/win32/browser_keys.h"
 #include "platform/win32/character_codes.h"
 #include "platform/win32/window_record.h"
 
@@ -34,6 +36,9 @@ bool OfferToFilter(MSG& native) {
 
 void Deliver(MSG& native) {
   if (OfferToFilter(native)) return;
+  // The window declined the key: a hosted page's control gets its turn before the key is
+  // dispatched (its editing and clipboard keys live in its TranslateAccelerator).
+  if (win32::OfferKeyToBrowser(native)) return;
   TranslateMessage(&native);
   DispatchMessageW(&native);
 }

@@ -1,5 +1,6 @@
 #include "platform/win32/window_procedure.h"
 
+#include "platform/win32/browser_keys.h"
 #include "platform/win32/edit_band.h"
 #include "platform/win32/gdi_canvas.h"
 #include "platform/win32/window_record.h"
@@ -110,6 +111,12 @@ LRESULT HandleMessage(WindowRecord* record, HWND window, UINT message, WPARAM wP
     }
     case WM_PAINT:
       if (record->systemProcedure == nullptr) return Paint(record, window);
+      break;
+    case WM_ACTIVATE:
+      // A page inside the window draws its selection and caret as active or not.
+      if (record->windowClass == WindowClass::Frame) {
+        TellBrowsersOfActivation(window, LOWORD(wParam) != WA_INACTIVE);
+      }
       break;
     case WM_COMMAND:
       if (lParam != 0 && ReflectToChild(wParam, lParam)) return 0;

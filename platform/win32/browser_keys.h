@@ -1,0 +1,26 @@
+// The hosted controls' active objects, by their host window: the message loop offers them
+// the keys aimed at the page that the window did not claim, and the frames tell them of
+// their activation. A control requires both of its container.
+#pragma once
+
+#include <windows.h>
+#include <oleidl.h>
+
+namespace pelmora::platform::win32 {
+
+// Whether the window around the page keeps its own keys (Tab, Esc, Enter, F1 and the system
+// keys, those pressed with Alt: the window's focus moves, close, default button, help,
+// mnemonics and system menu), as a window of the program does, or has none (a pop-up).
+enum class WindowKeys { StayTheWindows, AllThePages };
+
+// Keeps the control's active object for its host (a reference is held); null forgets it.
+void KeepActiveObject(HWND host, IOleInPlaceActiveObject* object, WindowKeys keys);
+
+// Offers a key message aimed at a window inside a host with an active object, unless the
+// window keeps that key; true means the control used it.
+bool OfferKeyToBrowser(MSG& message);
+
+// Tells the active objects inside this top-level window that it was (de)activated.
+void TellBrowsersOfActivation(HWND topLevel, bool active);
+
+}  // namespace pelmora::platform::win32

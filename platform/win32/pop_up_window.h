@@ -1,0 +1,15 @@
+// The windows a page opens (and the run time let open) live in windows of the program: a
+// top-level window owned by the opener's window, so it closes with it, hosting a control of
+// its own that shares the opener's session. Never another browser.
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+
+namespace pelmora::platform::win32 {
+
+// Opens such a window next to the opener's and returns its control's dispatch (a reference
+// for the caller) to be handed to the control that asked, or null when none could be made.
+IDispatch* OpenPopUpWindow(HWND opener);
+
+}  // namespace pelmora::platform::win32

@@ -1,0 +1,149 @@
+// A stand-in for the WebBrowser control, registered under its class for the test process
+// (CoRegisterClassObject), so that the back end's own CoCreateInstance hosts it. Wine's
+// control renders no pages and never raises new windows, dialogs or a focus change of its
+// own; the stand-in does what the real control does to its container at those moments
+// (activation through the site, SetActiveObject, RequestUIActivate, EnableModeless, the
+// NewWindow events) and records what the container does to it.
+#pragma once
+
+#include <windows.h>
+#include <exdisp.h>
+#include <ocidl.h>
+#include <ole2.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/tests/web_browser_without_behaviour.h"
+
+namespace pelmora::platform::win32::testing {
+
+class StandInBrowser final : public WebBrowserWithoutBehaviour,
+                             public IOleObject,
+                             public IOleInPlaceObject,
+                             public IOleInPlaceActiveObject,
+                             public IConnectionPointContainer,
+                             public IConnectionPoint {
+ public:
+  StandInBrowser() = default;
+  StandInBrowser(const StandInBrowser&) = delete;
+  StandInBrowser& operator=(const StandInBrowser&) = delete;
+
+  // ---- What the test sets
+  bool claimKeys = true;         // TranslateAccelerator's answer
+  bool focusOnNavigate = false;  // a navigation UI-activates the control, as a page load does
+
+  // ---- What the stand-in recorded
+  std::vector<std::wstring> navigations;
+  std::vector<MSG> offeredKeys;          // TranslateAccelerator
+  std::vector<bool> frameActivations;    // OnFrameWindowActivate
+  bool registeredAsBrowser = false;
+  HWND window = nullptr;  // its own window in the host, as the control's
+  HWND page = nullptr;    // a window inside it, as the control's document window
+  IOleClientSite* site = nullptr;
+  IOleInPlaceFrame* frame = nullptr;
+  IDispatch* sink = nullptr;
+
+  // ---- What the test makes the stand-in do
+  // As the control becomes UI active: asks the site's RequestUIActivate first; when allowed,
+  // tells the site, hands its active object to the frame and takes the focus. True if done.
+  bool UiActivate();
+  // Raises NewWindow2 (ppDisp, Cancel) or NewWindow3 (ppDisp, Cancel, dwFlags, context, URL).
+  void RaiseNewWindow(DISPID which, IDispatch** window, bool* cancel);
+  void RaiseWindowClosing(bool* cancel);
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override;
+
+  // IWebBrowser2, what the back end uses
+  HRESULT STDMETHODCALLTYPE Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override;
+  HRESULT STDMETHODCALLTYPE get_Application(IDispatch** application) override;
+  HRESULT STDMETHODCALLTYPE put_RegisterAsBrowser(VARIANT_BOOL value) override;
+  HRESULT STDMETHODCALLTYPE ExecWB(OLECMDID, OLECMDEXECOPT, VARIANT*, VARIANT*) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Silent(VARIANT_BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_Offline(VARIANT_BOOL) override { return S_OK; }
+
+  // IOleObject
+  HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* clientSite) override;
+  HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** clientSite) override;
+  HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Close(DWORD) override;
+  HRESULT STDMETHODCALLTYPE SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE InitFromData(IDataObject*, WINBOOL, DWORD) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND parent,
+                                   LPCRECT position) override;
+  HRESULT STDMETHODCALLTYPE EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Update() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE IsUpToDate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetUserClassID(CLSID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetUserType(DWORD, LPOLESTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetExtent(DWORD, SIZEL*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override;
+  HRESULT STDMETHODCALLTYPE EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD, DWORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+
+  // IOleWindow, IOleInPlaceObject
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* own) override;
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(WINBOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override;
+  HRESULT STDMETHODCALLTYPE UIDeactivate() override;
+  HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT position, LPCRECT) override;
+  HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override { return E_NOTIMPL; }
+
+  // IOleInPlaceActiveObject
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG message) override;
+  HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(WINBOOL active) override;
+  HRESULT STDMETHODCALLTYPE OnDocWindowActivate(WINBOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, WINBOOL) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE EnableModeless(WINBOOL) override { return S_OK; }
+
+  // IConnectionPointContainer (one point: DWebBrowserEvents2) and IConnectionPoint
+  HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
+  HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* iid) override;
+  HRESULT STDMETHODCALLTYPE GetConnectionPointContainer(
+      IConnectionPointContainer** container) override;
+  HRESULT STDMETHODCALLTYPE Advise(IUnknown* listener, DWORD* cookie) override;
+  HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
+
+ private:
+  ~StandInBrowser() = default;
+  bool InPlaceActivate(HWND parent, const RECT& position);
+  void Fire(DISPID id, DISPPARAMS& parameters);
+
+  ULONG references_ = 1;
+  bool uiActive_ = false;
+};
+
+// Registers the stand-in's class object under the WebBrowser's class for this process, and
+// revokes it when it goes. Every control made meanwhile is kept (a reference) for the test.
+class StandInRegistration {
+ public:
+  StandInRegistration();
+  ~StandInRegistration();
+  StandInRegistration(const StandInRegistration&) = delete;
+  StandInRegistration& operator=(const StandInRegistration&) = delete;
+
+  bool Registered() const { return cookie_ != 0; }
+  const std::vector<StandInBrowser*>& Made() const;
+
+ private:
+  DWORD cookie_ = 0;
+};
+
+}  // namespace pelmora::platform::win32::testing
