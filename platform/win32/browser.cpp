@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/win32/browser_event_sink.h"
 #include "platform/win32/browser_site.h"
+#include "platform/win32/dpi_scaling.h"
 #include "platform/win32/text_conversion.h"
 #include "platform/win32/window_record.h"
 
@@ -156,10 +157,12 @@ class Win32Browser final : public Browser {
   }
 
   void FitTo(Size hostClient) override {
-    const RECT area{0, 0, hostClient.width, hostClient.height};
+    // The run time's size is in design pixels; the control is placed in the host's own.
+    const int dpi = win32::DpiOf(host_);
+    const RECT area{0, 0, win32::ToDevice(hostClient.width, dpi), win32::ToDevice(hostClient.height, dpi)};
     if (inPlace_ != nullptr) inPlace_->SetObjectRects(&area, &area);
     if (window_ != nullptr && IsWindow(window_)) {
-      SetWindowPos(window_, nullptr, 0, 0, hostClient.width, hostClient.height,
+      SetWindowPos(window_, nullptr, 0, 0, area.right, area.bottom,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
