@@ -119,7 +119,9 @@ LRESULT HandleMessage(WindowRecord* record, HWND window, UINT message, WPARAM wP
       break;
     case WM_DPICHANGED:
       // Moved to a monitor of another scale (or its scale was changed): the layout follows.
-      if (record->systemProcedure == nullptr && GetParent(window) == nullptr) {
+      // Sent to top-level windows only (owned ones too, whose GetParent is their owner).
+      if (record->systemProcedure == nullptr &&
+          (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0) {
         ApplyDpiChange(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
       }

@@ -179,6 +179,33 @@ TEST_F(DpiScalingTest, AMoveToAnotherScaleReLaysTheWindowOutFromItsDesignValues)
   EXPECT_EQ(FontHeightOf(ToHwnd(button)), buttonFont);
 }
 
+TEST_F(DpiScalingTest, AnOwnedWindowFollowsItsOwnScale) {
+  // A window kept off the taskbar is owned, not a child: it has a scale of its own.
+  RecordingProcedure ownedProcedure;
+  RecordingProcedure childProcedure;
+  WindowSpec request;
+  request.windowClass = WindowClass::Frame;
+  request.style = vocab::style::Popup | vocab::style::Caption | vocab::style::Visible;
+  request.rect = {70, 60, 200, 150};
+  request.owner = frame_;
+  request.procedure = &ownedProcedure;
+  const WindowHandle owned = CreateNativeWindow(request);
+  ASSERT_NE(owned, WindowHandle::None);
+  const Rect childDesign{10, 20, 80, 30};
+  const WindowHandle child =
+      MakeChild(WindowClass::Button, owned, childProcedure, childDesign, 0, 0, "b");
+  ASSERT_NE(child, WindowHandle::None);
+  const Rect suggested = win32::ToDevice(request.rect, dpi_ * 2);
+  RECT rect{suggested.left, suggested.top, suggested.left + suggested.width,
+            suggested.top + suggested.height};
+  SendMessageW(ToHwnd(owned), WM_DPICHANGED, MAKEWPARAM(dpi_ * 2, dpi_ * 2),
+               reinterpret_cast<LPARAM>(&rect));
+  EXPECT_EQ(DeviceRectOf(ToHwnd(child)), win32::ToDevice(childDesign, dpi_ * 2));
+  EXPECT_EQ(BoundsOf(child), childDesign);
+  EXPECT_EQ(win32::DpiOf(ToHwnd(frame_)), dpi_) << "the owner keeps its own scale";
+  DestroyNativeWindow(owned);
+}
+
 TEST_F(DpiScalingTest, TheEditBoxsTextBandFollowsTheScale) {
   RecordingProcedure editProcedure;
   const WindowHandle edit = MakeChild(WindowClass::Edit, frame_, editProcedure, {10, 10, 200, 40},
