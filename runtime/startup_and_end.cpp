@@ -102,6 +102,15 @@ void Runtime::ProgramCleanup() {
   State& state = *state_;
   // For good: nothing reaches a handler while the program ends.
   ++eventsSuppressed_;
+  // Windows still open go first, with their controls and an in-place browser, while the
+  // component services those use still run. Only the error path leaves any: its box ends the
+  // program with the windows up; after the loop the last window is gone already.
+  for (std::size_t i = 0; i < state.windows.size(); ++i) {
+    LiveControl* live = state.windows[i].LiveWindow();
+    if (live != nullptr && platform::WindowExists(live->Window())) {
+      platform::DestroyNativeWindow(live->Window());
+    }
+  }
   state.windows.clear();
 
   // A routine may, in principle, register another; the list is taken first so that each

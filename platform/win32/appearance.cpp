@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/win32/dpi_scaling.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/text_conversion.h"
@@ -103,18 +104,7 @@ void SetIcon(WindowHandle window, std::span<const std::uint8_t> iconData) {
   record->ownedSmallIcon = owned ? small : nullptr;
 }
 
-void SetFont(WindowHandle window, const FontSpec& font) {
-  const HWND hwnd = ToHwnd(window);
-  bool owned = false;
-  const HFONT made = win32::MakeFont(font, owned);
-  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
-  win32::WindowRecord* record = win32::RecordOf(hwnd);
-  if (record == nullptr) {
-    return;  // not ours: the font stays with the window for the process's life
-  }
-  if (record->ownedFont != nullptr) DeleteObject(record->ownedFont);
-  record->ownedFont = owned ? made : nullptr;
-}
+void SetFont(WindowHandle window, const FontSpec& font) { win32::GiveFont(ToHwnd(window), font); }
 
 void SetColours(WindowHandle window, Colour text, Colour background) {
   const HWND hwnd = ToHwnd(window);
@@ -126,8 +116,10 @@ void SetColours(WindowHandle window, Colour text, Colour background) {
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
+// Screen sizes and positions reach the run time in design pixels, like everything it lays out.
 Size ScreenSize() {
-  return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return win32::ToDesign(Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
+                         win32::SystemDpi());
 }
 
 Rect WorkAreaNear(WindowHandle window) {
@@ -140,17 +132,23 @@ Rect WorkAreaNear(WindowHandle window) {
   } else {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   }
-  return Rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+  // In the window's own scale: the run time gives the area back to SetBounds of that window.
+  return win32::ToDesign(Rect{area.left, area.top, area.right - area.left, area.bottom - area.top},
+                         win32::DpiOf(ToHwnd(window)));
 }
 
-std::int32_t EdgeHeight() { return GetSystemMetrics(SM_CYEDGE); }
+std::int32_t EdgeHeight() { return win32::DesignMetric(SM_CYEDGE); }
 
 Colour FaceColour() { return GetSysColor(COLOR_BTNFACE); }
 
 Size MeasureText(const FontSpec& font, std::string_view text) {
+  // Measured with the font as the screen shows it, not at 96 dpi: glyphs do not grow exactly
+  // with the scale, and a label sized from a 96-dpi measurement could wrap. The device size is
+  // rounded up into design pixels, so scaled back it holds the text.
+  const int dpi = win32::SystemDpi();
   const HDC dc = GetDC(nullptr);
   bool owned = false;
-  const HFONT made = win32::MakeFont(font, owned);
+  const HFONT made = win32::MakeFont(font, dpi, owned);
   const HGDIOBJ previous = SelectObject(dc, made);
   const std::wstring wide = win32::WideFrom936(text);
   SIZE size{};
@@ -158,7 +156,10 @@ Size MeasureText(const FontSpec& font, std::string_view text) {
   SelectObject(dc, previous);
   if (owned) DeleteObject(made);
   ReleaseDC(nullptr, dc);
-  return Size{size.cx, size.cy};
+  const auto roundUp = [dpi](LONG device) {
+    return static_cast<std::int32_t>((device * win32::kDesignDpi + dpi - 1) / dpi);
+  };
+  return Size{roundUp(size.cx), roundUp(size.cy)};
 }
 
 }  // namespace pelmora::platform

@@ -1,19 +1,4 @@
 // The web browser of the seam: the system's WebBrowser control, in-place activated in the
-// host window by our own minimal container (BrowserSite) and driven through IWebBrowser2.
-#include <windows.h>
-#include <exdisp.h>
-#include <ole2.h>
-
-#include <cstdio>
-#include <memory>
-
-#include "platform/platform.h"
-#include "platform/win32/browser_event_sink.h"
-#include "platform/win32/browser_site.h"
-#include "platform/win32/text_conversion.h"
-#include "platform/win32/window_record.h"
-
-// The web browser of the seam: the system's WebBrowser control, in-place activated in the
 // host window by our own minimal container (HostedControl) and driven through IWebBrowser2.
 // What the page view adds to hosting: navigations held while the control is in a modal
 // state, the keyboard focus kept where the user has it, and the page's new windows opened
@@ -26,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/browser_event_sink.h"
+#include "platform/win32/dpi_scaling.h"
 #include "platform/win32/held_navigation.h"
 #include "platform/win32/hosted_control.h"
 #include "platform/win32/pop_up_window.h"
@@ -149,7 +135,11 @@ class Win32Browser final : public Browser,
     return text;
   }
 
-  void FitTo(Size hostClient) override { control_->FitTo(hostClient.width, hostClient.height); }
+  void FitTo(Size hostClient) override {
+    // The run time's size is in design pixels; the control is placed in the host's own.
+    const int dpi = win32::DpiOf(host_);
+    control_->FitTo(win32::ToDevice(hostClient.width, dpi), win32::ToDevice(hostClient.height, dpi));
+  }
 
   // Asked by the run time (the page view got the focus): the control may take it.
   void TakeFocus() override {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/win32/dpi_scaling.h"
+
 namespace pelmora::platform::win32 {
 
 namespace {
@@ -23,8 +25,9 @@ LRESULT CalculateClientArea(HWND edit, WindowRecord& record, WPARAM wParam, LPAR
   const LRESULT result = CallEdit(record, edit, WM_NCCALCSIZE, wParam, lParam);
   EditTextBand& band = *record.textBand;
   const RECT full = *rect;
-  const LONG top = std::min(full.top + band.top, full.bottom);
-  const LONG bottom = std::clamp<LONG>(top + band.height, top, full.bottom);
+  const int dpi = DpiOf(edit);
+  const LONG top = std::min<LONG>(full.top + ToDevice(band.top, dpi), full.bottom);
+  const LONG bottom = std::clamp<LONG>(top + ToDevice(band.height, dpi), top, full.bottom);
   rect->top = std::max(top, full.top);
   rect->bottom = bottom;
   band.fullClient = Offset(full, -windowRect.left, -windowRect.top);

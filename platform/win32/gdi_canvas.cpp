@@ -1,17 +1,19 @@
 #include "platform/win32/gdi_canvas.h"
 
+#include "platform/win32/dpi_scaling.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/text_conversion.h"
 
 namespace pelmora::platform::win32 {
 
 namespace {
-RECT ToRect(Rect area) {
+RECT ToDeviceRect(Rect design, int dpi) {
+  const Rect area = ToDevice(design, dpi);
   return RECT{area.left, area.top, area.left + area.width, area.top + area.height};
 }
 }  // namespace
 
-GdiCanvas::GdiCanvas(HDC dc, RECT invalid) : dc_(dc), invalid_(invalid) {}
+GdiCanvas::GdiCanvas(HDC dc, RECT invalid, int dpi) : dc_(dc), invalid_(invalid), dpi_(dpi) {}
 
 GdiCanvas::~GdiCanvas() {
   if (originalFont_ != nullptr) SelectObject(dc_, originalFont_);
@@ -20,12 +22,11 @@ GdiCanvas::~GdiCanvas() {
 
 Rect GdiCanvas::InvalidRect() const {
   if (IsRectEmpty(&invalid_)) return {};
-  return Rect{invalid_.left, invalid_.top, invalid_.right - invalid_.left,
-              invalid_.bottom - invalid_.top};
+  return CoveringDesignRect(invalid_, dpi_);
 }
 
 void GdiCanvas::FillRect(Rect area, Colour colour) {
-  const RECT rect = ToRect(area);
+  const RECT rect = ToDeviceRect(area, dpi_);
   const HBRUSH brush = CreateSolidBrush(colour);
   ::FillRect(dc_, &rect, brush);
   DeleteObject(brush);
@@ -33,7 +34,7 @@ void GdiCanvas::FillRect(Rect area, Colour colour) {
 
 void GdiCanvas::SelectFont(const FontSpec& font) {
   bool owned = false;
-  const HFONT made = MakeFont(font, owned);
+  const HFONT made = MakeFont(font, dpi_, owned);
   const HGDIOBJ previous = SelectObject(dc_, made);
   if (originalFont_ == nullptr) originalFont_ = previous;
   if (ownedFont_ != nullptr) DeleteObject(ownedFont_);
@@ -43,15 +44,15 @@ void GdiCanvas::SelectFont(const FontSpec& font) {
 void GdiCanvas::DrawTextIn(std::string_view text, Rect area, std::uint32_t flags,
                            Colour colour) {
   std::wstring wide = WideFrom936(text);
-  RECT rect = ToRect(area);
+  RECT rect = ToDeviceRect(area, dpi_);
   SetBkMode(dc_, TRANSPARENT);
   SetTextColor(dc_, colour);
   DrawTextW(dc_, wide.data(), static_cast<int>(wide.size()), &rect, flags);
 }
 
 void GdiCanvas::SetClip(Rect area) {
-  const HRGN region = CreateRectRgn(area.left, area.top, area.left + area.width,
-                                    area.top + area.height);
+  const RECT rect = ToDeviceRect(area, dpi_);
+  const HRGN region = CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
   SelectClipRgn(dc_, region);
   DeleteObject(region);
 }

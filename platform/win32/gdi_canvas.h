@@ -1,5 +1,6 @@
 // The Canvas a window procedure draws with while it handles msg::Paint: a GDI device
-// context between BeginPaint and EndPaint.
+// context between BeginPaint and EndPaint. The run time draws in design pixels; the canvas
+// scales every place by the window's DPI and makes fonts for it, so text stays crisp.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +11,7 @@ namespace pelmora::platform::win32 {
 
 class GdiCanvas final : public Canvas {
  public:
-  GdiCanvas(HDC dc, RECT invalid);
+  GdiCanvas(HDC dc, RECT invalid, int dpi);
   ~GdiCanvas();
   GdiCanvas(const GdiCanvas&) = delete;
   GdiCanvas& operator=(const GdiCanvas&) = delete;
@@ -25,6 +26,7 @@ class GdiCanvas final : public Canvas {
  private:
   HDC dc_;
   RECT invalid_;
+  int dpi_;
   HGDIOBJ originalFont_ = nullptr;
   HFONT ownedFont_ = nullptr;
 };

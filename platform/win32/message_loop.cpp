@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/win32/browser_keys.h"
 #include "platform/win32/character_codes.h"
+#include "platform/win32/dpi_scaling.h"
 #include "platform/win32/window_record.h"
 
 namespace pelmora::platform {
@@ -23,6 +24,9 @@ bool OfferToFilter(MSG& native) {
                   static_cast<std::uintptr_t>(native.wParam),
                   static_cast<std::intptr_t>(native.lParam)};
   if (character) message.wParam = win32::Cp936CodeOf(static_cast<wchar_t>(native.wParam));
+  // Mouse positions reach the run time in design pixels; the native message keeps its own.
+  const bool mouse = win32::IsMouseMessageWithPosition(native.message);
+  if (mouse) message.lParam = win32::PositionToDesign(native.hwnd, native.message, native.lParam);
   const std::uintptr_t offered = message.wParam;
   if (g_filter->PreTranslate(message)) return true;
   if (character) {
@@ -30,7 +34,7 @@ bool OfferToFilter(MSG& native) {
   } else {
     native.wParam = static_cast<WPARAM>(message.wParam);
   }
-  native.lParam = static_cast<LPARAM>(message.lParam);
+  if (!mouse) native.lParam = static_cast<LPARAM>(message.lParam);
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/win32/window_procedure.h"
 
 #include "platform/win32/browser_keys.h"
+#include "platform/win32/dpi_scaling.h"
 #include "platform/win32/edit_band.h"
 #include "platform/win32/gdi_canvas.h"
 #include "platform/win32/window_record.h"
@@ -45,6 +46,8 @@ std::intptr_t Forward(WindowRecord* record, HWND window, UINT message, WPARAM wP
   if (record == nullptr || record->procedure == nullptr) return 0;
   // The run time only needs the activation state, not the minimized flag of the high word.
   if (message == WM_ACTIVATE) wParam = LOWORD(wParam);
+  // The client origin of msg::Move and the client size of msg::Size in design pixels.
+  if (message == WM_MOVE || message == WM_SIZE) lParam = PositionToDesign(window, message, lParam);
   return record->procedure->OnMessage(
       Message{ToHandle(window), message, static_cast<std::uintptr_t>(wParam),
               static_cast<std::intptr_t>(lParam)});
@@ -80,7 +83,7 @@ LRESULT Paint(WindowRecord* record, HWND window) {
   PAINTSTRUCT paint{};
   const HDC dc = BeginPaint(window, &paint);
   {
-    GdiCanvas canvas(dc, paint.rcPaint);
+    GdiCanvas canvas(dc, paint.rcPaint, DpiOf(window));
     Canvas* base = &canvas;
     Forward(record, window, WM_PAINT, 0, reinterpret_cast<LPARAM>(base));
   }
@@ -120,6 +123,15 @@ LRESULT HandleMessage(WindowRecord* record, HWND window, UINT message, WPARAM wP
       break;
     case WM_COMMAND:
       if (lParam != 0 && ReflectToChild(wParam, lParam)) return 0;
+      break;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another scale (or its scale was changed): the layout follows.
+      // Sent to top-level windows only (owned ones too, whose GetParent is their owner).
+      if (record->systemProcedure == nullptr &&
+          (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0) {
+        ApplyDpiChange(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+      }
       break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {

@@ -21,6 +21,7 @@ inline WindowHandle ToHandle(HWND window) {
 // The single-line edit box's text line: a band of the system's client area; the rest of
 // that area is painted and hit-tested as frame.
 struct EditTextBand {
+  // In design pixels, as the run time gave them; converted at each WM_NCCALCSIZE.
   int top = 0;
   int height = 0;
   // Both in window coordinates, as computed at the last WM_NCCALCSIZE.
@@ -40,6 +41,11 @@ struct WindowRecord {
   // The system class's procedure of a subclassed EDIT or BUTTON; null for our own classes.
   WNDPROC systemProcedure = nullptr;
   HFONT ownedFont = nullptr;
+  // The font the run time gave, kept to make it again when the window's DPI changes.
+  std::optional<FontSpec> font;
+  // A top-level window's DPI, which its whole layout is scaled for (dpi_scaling.h); 0 for
+  // child windows, which take their top-level window's.
+  int dpi = 0;
   HICON ownedBigIcon = nullptr;
   HICON ownedSmallIcon = nullptr;
   std::optional<EditColours> colours;

@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/character_codes.h"
+#include "platform/win32/dpi_scaling.h"
 #include "platform/win32/text_conversion.h"
 #include "platform/win32/window_classes.h"
 #include "platform/win32/window_procedure.h"
@@ -19,8 +20,15 @@ bool IsSystemControl(WindowClass windowClass) {
   return windowClass == WindowClass::Edit || windowClass == WindowClass::Button;
 }
 
+// A new top-level window is laid out for the DPI of the monitor its corner falls on.
+int DpiForNewTopLevel(const Rect& design) {
+  const int system = win32::SystemDpi();
+  return win32::DpiAtPoint(POINT{win32::ToDevice(design.left, system),
+                                 win32::ToDevice(design.top, system)});
+}
+
 // Top-level windows ask for an exact outer rectangle; the system may adjust it (minimum
-// tracking size), so put it back.
+// tracking size), so put it back. In device pixels.
 void EnforceOuterRect(HWND window, const Rect& wanted) {
   RECT actual{};
   GetWindowRect(window, &actual);
@@ -37,22 +45,29 @@ WindowHandle CreateNativeWindow(const WindowSpec& request) {
   const std::wstring className = win32::ClassNameFor(request.windowClass, request.className);
   if (className.empty()) return WindowHandle::None;
 
+  const bool child = (request.style & vocab::style::Child) != 0;
+  const HWND parentOrOwner = ToHwnd(child ? request.parent : request.owner);
+  // The stored place is in design pixels; the window is made in its screen's pixels. A child
+  // takes its top-level window's scale, a top-level window records its own before its first
+  // message, so every message of its creation is already converted with it.
+  const int dpi = child ? win32::DpiOf(parentOrOwner) : DpiForNewTopLevel(request.rect);
+  const Rect device = win32::ToDevice(request.rect, dpi);
+
   auto* record = new win32::WindowRecord{};
   record->windowClass = request.windowClass;
   record->procedure = request.procedure;
+  record->dpi = child ? 0 : dpi;
   bool released = false;
   record->releasedDuringCreation = &released;
 
-  const bool child = (request.style & vocab::style::Child) != 0;
-  const HWND parentOrOwner = ToHwnd(child ? request.parent : request.owner);
   const auto menuOrId = child ? reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(request.childId))
                               : nullptr;
   const std::wstring text = win32::WideFrom936(request.text);
   // Our own classes take the record with their first message; the system classes get it
   // attached right after creation, before they are subclassed.
   const HWND window = CreateWindowExW(
-      request.exStyle, className.c_str(), text.c_str(), request.style, request.rect.left, request.rect.top,
-      request.rect.width, request.rect.height, parentOrOwner, menuOrId, GetModuleHandleW(nullptr),
+      request.exStyle, className.c_str(), text.c_str(), request.style, device.left, device.top, device.width,
+      device.height, parentOrOwner, menuOrId, GetModuleHandleW(nullptr),
       IsSystemControl(request.windowClass) ? nullptr : record);
   if (window == nullptr) {
     if (!released) delete record;
@@ -69,7 +84,18 @@ WindowHandle CreateNativeWindow(const WindowSpec& request) {
   const bool placedBySystem =
       (request.style & (vocab::style::Minimize | vocab::style::Maximize)) != 0;
   if (!child && !placedBySystem && request.windowClass != WindowClass::HiddenOwner) {
-    EnforceOuterRect(window, request.rect);
+    EnforceOuterRect(window, device);
+  }
+  // On a monitor of another scale than expected the system has the last word: the layout
+  // follows its DPI as it would after a move there.
+  if (!child && win32::RecordOf(window) != nullptr) {
+    const int actual = win32::SystemDpiOf(window);
+    if (actual != dpi) {
+      const Rect moved = win32::ToDevice(request.rect, actual);
+      win32::ApplyDpiChange(window, actual,
+                            RECT{moved.left, moved.top, moved.left + moved.width,
+                                 moved.top + moved.height});
+    }
   }
   return ToHandle(window);
 }
@@ -104,8 +130,12 @@ void EnableNativeWindow(WindowHandle window, bool enabled) {
 
 bool IsEnabled(WindowHandle window) { return IsWindowEnabled(ToHwnd(window)) != FALSE; }
 
+// Places and sizes cross the seam in design pixels (Left, Top, Width and Height read and write
+// them whatever the screen's scale).
 void SetBounds(WindowHandle window, Rect bounds) {
-  SetWindowPos(ToHwnd(window), nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+  const HWND hwnd = ToHwnd(window);
+  const Rect device = win32::ToDevice(bounds, win32::DpiOf(hwnd));
+  SetWindowPos(hwnd, nullptr, device.left, device.top, device.width, device.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -117,7 +147,8 @@ Rect BoundsOf(WindowHandle window) {
     MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd, GA_PARENT), reinterpret_cast<POINT*>(&rect),
                     2);
   }
-  return Rect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+  return win32::ToDesign(Rect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top},
+                         win32::DpiOf(hwnd));
 }
 
 Size ClientSizeOf(WindowHandle window) {
@@ -131,7 +162,7 @@ Size ClientSizeOf(WindowHandle window) {
   } else {
     GetClientRect(hwnd, &rect);
   }
-  return Size{rect.right - rect.left, rect.bottom - rect.top};
+  return win32::ToDesign(Size{rect.right - rect.left, rect.bottom - rect.top}, win32::DpiOf(hwnd));
 }
 
 void SetText(WindowHandle window, std::string_view text) {

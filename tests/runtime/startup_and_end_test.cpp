@@ -100,9 +100,11 @@ TEST_F(StartAndEndTest, AfterTheErrorBoxTheExitCodeIsMinusOneAndTheExitRoutineDo
   };
   MakeRuntime(MainWindow());
   bool started = false;
+  platform::WindowHandle frame = platform::WindowHandle::None;
   sim::SetUser([&] {
     if (started) return false;
     started = true;
+    frame = Frame();
     platform::StartTimer(NativeWindowOf(kMain, kClock), 1, 100);
     sim::Advance(100);
     return true;
@@ -112,6 +114,12 @@ TEST_F(StartAndEndTest, AfterTheErrorBoxTheExitCodeIsMinusOneAndTheExitRoutineDo
   EXPECT_EQ(trace.exitCalls, 0);
   EXPECT_FALSE(sim::ComponentServicesRunning());
   EXPECT_EQ(log.Count("ending 00030001"), 1);
+  // The window and its controls (an in-place browser among them, in a real program) went
+  // before the kinds ended and the component services stopped.
+  ASSERT_NE(frame, platform::WindowHandle::None);
+  EXPECT_FALSE(platform::WindowExists(frame));
+  ASSERT_NE(log.IndexOf("destroyed 16010003"), -1);
+  EXPECT_LT(log.IndexOf("destroyed 16010003"), log.IndexOf("ending 00030001"));
 }
 
 TEST_F(StartAndEndTest, AStartUpWindowThatCannotBeLoaded) {

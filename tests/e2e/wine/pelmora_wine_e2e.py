@@ -22,14 +22,14 @@ import argparse
 import http.server
 import os
 import re
-import shutil
-import signal
 import subprocess
 import sys
 import threading
 import time
 
-SKIP = 125
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wine_desktop import (SKIP, Desktop, Failure, Processes, check, missing_tools,  # noqa: E402
+                          zh_locale_present)
 
 # Where the controls sit in the window's client area (refresher/main_window.form): the centre
 # of each box or button, in client coordinates.
@@ -43,15 +43,6 @@ TITLE = "Pelmora"
 # 载入启动窗口失败 as Wine's window trace prints a text given to a window (UTF-16 code units).
 STARTUP_FAILED_TRACE = r"\8f7d\5165\542f\52a8\7a97\53e3\5931\8d25"
 ERROR_BOX_CAPTION = "\u9519\u8bef"  # 错误
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 class PageCounter(http.server.BaseHTTPRequestHandler):
@@ -81,107 +72,25 @@ class PageCounter(http.server.BaseHTTPRequestHandler):
             return [t for t, p in cls.gets if p == path]
 
 
-class Processes:
-    """The processes this run started, each ended by its own id at the end."""
-
-    def __init__(self):
-        self.started = []
-
-    def start(self, arguments, **options):
-        process = subprocess.Popen(arguments, **options)
-        self.started.append(process)
-        return process
-
-    def end_all(self):
-        for process in reversed(self.started):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-
-
-class Session:
+class Session(Desktop):
     def __init__(self, options, processes):
+        super().__init__(processes, options.wine_tools, 64, options.artifacts,
+                         wine_home=options.wine_home)
         self.options = options
-        self.processes = processes
-        self.display = None
-        self.env = None
 
-    # --- the display -------------------------------------------------------------------------
-
-    def start_display(self):
-        # Xvfb picks a free display itself and writes its number to the pipe.
-        read_end, write_end = os.pipe()
-        self.processes.start(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            number = pipe.readline().strip()
-        check(number.isdigit(), "Xvfb did not start")
-        self.display = ":" + number.decode()
-        self.env = dict(os.environ, DISPLAY=self.display)
-
-    def xdotool(self, *arguments):
-        result = subprocess.run(["xdotool", *map(str, arguments)], env=self.env, capture_output=True,
-                                text=True, timeout=20)
-        return result.stdout.strip()
-
-    def screenshot(self, name):
-        path = os.path.join(self.options.artifacts, name)
-        subprocess.run(["import", "-display", self.display, "-window", "root", path], env=self.env,
-                       capture_output=True, timeout=30)
-        print(f"screenshot: {path}")
-
-    # --- Wine --------------------------------------------------------------------------------
-
-    def wine_command(self, exe, *arguments, debug="-all"):
-        # The project's Wine environment (prefix, loader, zh_CN.UTF-8 so the ANSI code page is
-        # 936); exec keeps the process id, so the id we hold is the program's loader.
-        common = os.path.join(self.options.wine_tools, "common.sh")
-        script = (f'. "{common}" && pelmora_wine_env 64 && export WINEDEBUG="$1" && shift && '
-                  'exec "$WINELOADER" "$@"')
-        return ["bash", "-c", script, "pelmora-wine", debug, exe, *arguments]
-
-    def wine_environment_value(self, name):
-        common = os.path.join(self.options.wine_tools, "common.sh")
-        script = f'. "{common}" && pelmora_wine_env 64 && printf %s "${name}"'
-        return subprocess.run(["bash", "-c", script], capture_output=True, text=True,
-                              timeout=10).stdout
-
-    def prepare_prefix(self):
-        # The project's prefix script makes the prefix on first use (with Managed=N and the
-        # fonts). Its output goes to a file: the wineserver it may leave running would hold a
-        # pipe open for minutes.
-        prefix = self.wine_environment_value("WINEPREFIX")
-        check(prefix, "tools/wine/common.sh gave no Wine prefix")
-        if not os.path.isfile(os.path.join(prefix, ".pelmora-ready")):
-            log_path = os.path.join(self.options.artifacts, "prefix.log")
-            with open(log_path, "wb") as log:
-                result = subprocess.run([os.path.join(self.options.wine_tools, "prefix"), "64"],
-                                        env=self.env, stdout=log, stderr=subprocess.STDOUT, timeout=150)
-            check(result.returncode == 0, f"tools/wine/prefix 64 failed (see {log_path})")
-        # Without a window manager, windows Wine's X11 driver leaves to one get no frame, and
-        # every window close stalls; the test relies on Wine drawing the frame itself.
-        if not managed_off(os.path.join(prefix, "user.reg")):
-            command = self.wine_command("reg.exe", "add", r"HKCU\Software\Wine\X11 Driver",
-                                        "/v", "Managed", "/d", "N", "/f")
-            result = subprocess.run(command, env=self.env, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, timeout=60)
-            check(result.returncode == 0, "could not set Wine's X11 driver to Managed=N")
-
-    def find_window(self, name, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.xdotool("search", "--onlyvisible", "--name", name).split()
-            if found:
-                return found[0]
-            time.sleep(0.2)
-        raise Failure(f"no visible window named {name!r} within {timeout} s")
+    def prepare(self):
+        self.start_display()
+        if self.options.window_manager:
+            self.start_window_manager()
+        prefix = self.prepare_prefix()
+        if self.options.window_manager:
+            # This test's own prefix: openbox frames the windows, at 100 % scaling.
+            self.let_window_manager_frame_windows(True)
+            self.set_screen_dpi(96)
+        elif not managed_off(os.path.join(prefix, "user.reg")):
+            # Without a window manager, windows Wine's X11 driver leaves to one get no frame,
+            # and every window close stalls; the test relies on Wine drawing the frame itself.
+            self.let_window_manager_frame_windows(False)
 
     def window_geometry(self, window):
         values = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", window).split())
@@ -213,10 +122,14 @@ def wait_for_exit(process, timeout):
 def client_origin(session, window):
     """The screen position of the client area's top-left corner.
 
-    Without a window manager Wine draws the frame itself inside the X window: a border on the
-    left, right and bottom, the caption bar and the border on top. With Wine's default metrics
-    the border is 3 pixels and the top part 22 (measured on Wine 8); --frame-border and
-    --frame-top change them."""
+    Under a window manager the X window is the client area (xwininfo tells where it is).
+    Without one Wine draws the frame itself inside the X window: a border on the left, right
+    and bottom, the caption bar and the border on top. With Wine's default metrics the border
+    is 3 pixels and the top part 22 (measured on Wine 8); --frame-border and --frame-top change
+    them."""
+    if session.options.window_manager:
+        x, y, _, _ = session.client_area(window)
+        return x, y
     x, y, _, _ = session.window_geometry(window)
     return x + session.options.frame_border, y + session.options.frame_top
 
@@ -306,7 +219,7 @@ def run_failing_start(session):
         time.sleep(0.5)
         session.screenshot("startup-failure.png")
         check(program.poll() is None, "the program ended before the error box was dismissed")
-        # The box has the keyboard focus (there is no window manager to activate it).
+        # The box has the keyboard focus (given by Wine alone, or by the window manager).
         session.xdotool("key", "Return")
         code = wait_for_exit(program, timeout=15)
     with open(trace_path, "rb") as trace:
@@ -322,17 +235,22 @@ def main():
     parser.add_argument("--failing-program", required=True, help="the build whose start-up window fails")
     parser.add_argument("--wine-tools", required=True, help="the project's tools/wine folder")
     parser.add_argument("--artifacts", required=True, help="folder for screenshots and traces")
+    parser.add_argument("--window-manager", action="store_true",
+                        help="run openbox, which frames the windows (needs --wine-home)")
+    parser.add_argument("--wine-home", help="folder for this test's own prefix (PELMORA_WINE_HOME)")
     parser.add_argument("--frame-border", type=int, default=3)
     parser.add_argument("--frame-top", type=int, default=22)
     options = parser.parse_args()
+    if options.window_manager and not options.wine_home:
+        parser.error("--window-manager changes the prefix's settings: give it --wine-home")
     os.makedirs(options.artifacts, exist_ok=True)
 
-    missing = [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
+    tools = ("Xvfb", "xdotool", "import") + (("openbox", "xwininfo", "xprop") if options.window_manager else ())
+    missing = missing_tools(*tools)
     if missing or not os.access("/usr/lib/wine/wine64", os.X_OK):
         print(f"skipped: missing {missing or ['/usr/lib/wine/wine64']}")
         return SKIP
-    locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower()
-    if "zh_cn.utf8" not in locales:
+    if not zh_locale_present():
         print("skipped: the zh_CN.UTF-8 locale is not generated")
         return SKIP
 
@@ -341,8 +259,7 @@ def main():
     processes = Processes()
     session = Session(options, processes)
     try:
-        session.start_display()
-        session.prepare_prefix()
+        session.prepare()
         run_refresher(session, server.server_address[1])
         run_failing_start(session)
     except Failure as failure:
