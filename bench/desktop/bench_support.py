@@ -291,8 +291,10 @@ class Pelmora:
     """The Linux program, driven through its window as a user drives it."""
 
     def __init__(self, executable, desktop, log_path):
+        """executable: the program's path, or a whole command that ends in it."""
         self.desktop = desktop
-        self.program = Program([executable], desktop, log_path)
+        command = list(executable) if isinstance(executable, (list, tuple)) else [executable]
+        self.program = Program(command, desktop, log_path)
         self.window = None
 
     def wait_for_window(self, timeout=30):

@@ -7,9 +7,14 @@ For each run of each program, on the same local page:
 - the total PSS of all the program's processes, one second after the page loaded.
 
 Pelmora starts blank and loads nothing until its user types an address and clicks the start
-button, so its time is in two parts: process start to window shown, then click to page loaded;
-the figure compared is their sum (the typing in between, done by xdotool, is left out and shown
-apart). Chromium is given the address on its command line.
+button, so its time is in two parts: process start to window shown (the X server's map event),
+then click (sent through XTEST) to page loaded; the figure compared is their sum (the typing in
+between, done by xdotool, is left out and shown apart). Chromium is given the address on its
+command line.
+
+One more run of Pelmora under strace (unless --no-timeline) gives the start-up timeline: the
+toolkit, the GL driver, fonts, WebKit's processes, the window mapped and painted, the click, the
+page asked for, painted and loaded.
 
   python3 bench/desktop/startup_memory.py --pelmora build/linux/refresher/pelmora [--runs 5]
 """
@@ -21,6 +26,8 @@ import tempfile
 import time
 
 import bench_support as bench
+import startup_timeline
+import x_watch
 
 PAGE_HTML = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>start-up page</title>
 <style>body{font:16px sans-serif;background:#f4f1e8;margin:2em}</style></head><body>
@@ -36,6 +43,9 @@ CHROMIUM_FLAGS = ["--no-first-run", "--disable-background-networking",
                   "--disable-component-update", "--disable-sync", "--no-sandbox"]
 
 
+PAGE_COLOUR = (0xF4, 0xF1, 0xE8)
+
+
 def wait_for_load(pages, since, timeout=60):
     loaded = bench.wait_until(lambda: pages.arrivals("/loaded", since=since), timeout, interval=0.005)
     if not loaded:
@@ -43,29 +53,77 @@ def wait_for_load(pages, since, timeout=60):
     return loaded[0]
 
 
-def measure_pelmora(executable, desktop, pages, artifacts, run):
-    pelmora = bench.Pelmora(executable, desktop, os.path.join(artifacts, "pelmora-%d.log" % run))
-    try:
+class PelmoraRun:
+    """One start of the Linux program, observed from outside: the X server says when its window
+    is mapped, the screen when the window and then the page are painted, the page server when
+    the page is asked for and when its load event fired."""
+
+    def __init__(self, executable, desktop, watch, artifacts, name, traced=False):
+        self.desktop, self.watch = desktop, watch
+        self.trace_path = os.path.join(artifacts, name + ".strace") if traced else None
+        command = [executable]
+        if traced:
+            # Every process the program starts, with wall-clock stamps; the figures of this run
+            # are slowed by the tracing and only show where the time goes.
+            command = ["strace", "-f", "-ttt", "-e", "trace=execve,openat,connect",
+                       "-o", self.trace_path] + command
+        watch.discard_events()
+        self.pelmora = bench.Pelmora(command, desktop, os.path.join(artifacts, name + ".log"))
+
+    def measure(self, pages, window_colour):
+        pelmora, watch = self.pelmora, self.watch
         started = pelmora.program.started
-        shown = pelmora.wait_for_window()
+        mapped = watch.wait_for_map("Pelmora", timeout=30)
+        if mapped is None:
+            raise bench.BenchError("no Pelmora window within 30 s")
+        pelmora.window, shown = mapped
+        cpu_at_shown = bench.cpu_seconds(pelmora.program.pid)
+        below_view = watch.to_screen(pelmora.window, bench.e2e.BELOW_PAGE_VIEW)
+        painted = None
+        if window_colour is not None:
+            painted = watch.wait_for_colour(*below_view, window_colour, timeout=30)
+        else:
+            time.sleep(1.0)
+            window_colour = watch.pixel(*below_view)
         typing_began = time.monotonic()
         pelmora.set_address(pages.address("/page"), typing_delay_ms=1)
-        clicked = time.monotonic()
-        pelmora.click_start()
-        loaded = wait_for_load(pages, since=typing_began)
-        # xdotool's click command waits 0.2 s between moving and clicking (a hand's pace).
-        click_to_load = loaded - clicked - 0.2
+        watch.move_pointer(*watch.to_screen(pelmora.window, bench.e2e.START_BUTTON))
+        time.sleep(0.2)  # a hand's pace between moving and clicking, not counted
+        clicked = watch.click()
+        page_painted = watch.wait_for_colour(*watch.to_screen(pelmora.window, bench.e2e.INSIDE_PAGE_VIEW),
+                                             PAGE_COLOUR, timeout=60)
+        loaded = wait_for_load(pages, since=clicked)
+        requested = pages.arrivals("/page", since=clicked)
         time.sleep(1.0)
         memory = bench.memory_of(pelmora.program.pid)
         return {
+            "started": started,
             "window_shown_s": shown - started,
+            "cpu_until_shown_s": cpu_at_shown,
+            "window_painted_s": painted - started if painted else None,
             "typing_s": clicked - typing_began,
-            "click_to_load_s": click_to_load,
-            "start_to_load_s": (shown - started) + click_to_load,
+            "clicked": clicked,
+            "page_requested_s": requested[0] - clicked if requested else None,
+            "page_painted_s": page_painted - clicked if page_painted else None,
+            "click_to_load_s": loaded - clicked,
+            "start_to_load_s": (shown - started) + (loaded - clicked),
             "memory": memory,
+            "window_colour": window_colour,
         }
+
+    def close(self):
+        self.pelmora.close()
+
+
+def measure_pelmora(executable, desktop, watch, pages, artifacts, run, window_colour, traced=False):
+    name = "pelmora-traced" if traced else "pelmora-%d" % run
+    observed = PelmoraRun(executable, desktop, watch, artifacts, name, traced)
+    try:
+        result = observed.measure(pages, window_colour)
+        result["trace"] = observed.trace_path
+        return result
     finally:
-        pelmora.close()
+        observed.close()
 
 
 def measure_chromium(desktop, pages, artifacts, run):
@@ -93,48 +151,81 @@ def describe_processes(memory):
                      for name, (count, total) in sorted(by_name.items()))
 
 
+def print_timeline(timeline):
+    print()
+    print("start-up timeline of one more run, under strace (slower than the runs above; it shows "
+          "where the time goes):")
+    rows, previous = [], {}
+    for phase, at, text in timeline:
+        since = "+%.0f" % ((at - previous[phase]) * 1000) if phase in previous else ""
+        previous[phase] = at
+        rows.append(["start" if phase == "start" else "click", "%.0f ms" % (at * 1000), since, text])
+    bench.print_table(["from", "at", "step (ms)", "what"], rows)
+
+
 def main():
     parser = bench.command_line(__doc__)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--no-timeline", action="store_true",
+                        help="skip the extra run under strace that shows where the time goes")
     options = bench.begin(parser)
     if not shutil.which("chromium"):
         raise SystemExit("startup_memory: chromium is missing (sudo tools/install-deps --bench)")
+    trace = not options.no_timeline and shutil.which("strace")
 
     x_server = bench.XServer(os.path.join(options.artifacts, "startup-xvfb.log"))
     pages = bench.PageServer({"/page": lambda _: bench.Response(PAGE_HTML),
                               "/loaded": lambda _: bench.Response(b"", status=204)})
     desktop = bench.Desktop(x_server.display)
-    pelmora_runs, chromium_runs = [], []
+    watch = x_watch.XWatch(x_server.display)
+    pelmora_runs, chromium_runs, timeline = [], [], []
+    loads = []
     try:
-        # One warm-up of each, not counted: the first start reads everything from disk.
-        measure_pelmora(options.pelmora, desktop, pages, options.artifacts, 0)
+        # One warm-up of each, not counted: the first start reads everything from disk. It also
+        # notes the colour of the painted window, which later runs wait for.
+        warm = measure_pelmora(options.pelmora, desktop, watch, pages, options.artifacts, 0, None)
+        window_colour = warm["window_colour"]
         measure_chromium(desktop, pages, options.artifacts, 0)
         for run in range(1, options.runs + 1):
             # Alternating, so that a change in the machine's load falls on both alike.
-            pelmora_runs.append(measure_pelmora(options.pelmora, desktop, pages, options.artifacts, run))
+            pelmora_runs.append(measure_pelmora(options.pelmora, desktop, watch, pages,
+                                                options.artifacts, run, window_colour))
+            loads.append(os.getloadavg()[0])
             chromium_runs.append(measure_chromium(desktop, pages, options.artifacts, run))
-            print("run %d: pelmora %.3f s, %.1f MiB; chromium %.3f s, %.1f MiB" % (
+            print("run %d: pelmora %.3f s, %.1f MiB; chromium %.3f s, %.1f MiB; load average %.1f" % (
                 run, pelmora_runs[-1]["start_to_load_s"], bench.total_pss_mib(pelmora_runs[-1]["memory"]),
-                chromium_runs[-1]["start_to_load_s"], bench.total_pss_mib(chromium_runs[-1]["memory"])))
+                chromium_runs[-1]["start_to_load_s"], bench.total_pss_mib(chromium_runs[-1]["memory"]),
+                loads[-1]), flush=True)
+        if trace:
+            traced = measure_pelmora(options.pelmora, desktop, watch, pages, options.artifacts, 0,
+                                     window_colour, traced=True)
+            timeline = startup_timeline.steps(traced["trace"], traced, x_watch.realtime_offset())
     finally:
+        watch.close()
         pages.close()
         x_server.close()
 
-    median = lambda runs, key: statistics.median(r[key] for r in runs)
+    median = lambda runs, key: statistics.median(r[key] for r in runs if r.get(key) is not None)
     median_pss = lambda runs: statistics.median(bench.total_pss_mib(r["memory"]) for r in runs)
     p_time, c_time = median(pelmora_runs, "start_to_load_s"), median(chromium_runs, "start_to_load_s")
     p_pss, c_pss = median_pss(pelmora_runs), median_pss(chromium_runs)
     print()
-    print("medians of %d runs each (after one warm-up run of each):" % options.runs)
+    print("medians of %d runs each (after one warm-up run of each), load average %.1f to %.1f:" % (
+        options.runs, min(loads), max(loads)))
     bench.print_table(
         ["program", "start to page loaded", "total PSS once loaded", "processes"],
         [["pelmora", "%.3f s" % p_time, "%.1f MiB" % p_pss, describe_processes(pelmora_runs[-1]["memory"])],
          ["chromium --app", "%.3f s" % c_time, "%.1f MiB" % c_pss, describe_processes(chromium_runs[-1]["memory"])]])
     print()
-    print("pelmora parts: window shown %.3f s, click to page loaded %.3f s (scripted typing, not counted: %.3f s)" % (
-        median(pelmora_runs, "window_shown_s"), median(pelmora_runs, "click_to_load_s"),
-        median(pelmora_runs, "typing_s")))
+    print("pelmora parts: window mapped %.3f s (its CPU time until then %.3f s), painted %.3f s; "
+          "click to page asked for %.3f s, painted %.3f s, loaded %.3f s (scripted typing, not counted: %.3f s)" % (
+              median(pelmora_runs, "window_shown_s"), median(pelmora_runs, "cpu_until_shown_s"),
+              median(pelmora_runs, "window_painted_s"), median(pelmora_runs, "page_requested_s"),
+              median(pelmora_runs, "page_painted_s"), median(pelmora_runs, "click_to_load_s"),
+              median(pelmora_runs, "typing_s")))
     print("ratios pelmora / chromium: time %.2f, memory %.2f" % (p_time / c_time, p_pss / c_pss))
+    if timeline:
+        print_timeline(timeline)
 
 
 if __name__ == "__main__":
