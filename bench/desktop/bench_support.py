@@ -250,6 +250,24 @@ def memory_of(leader):
     return _per_process(leader, pss_kib)
 
 
+def dirty_kib(pid):
+    """Private dirty pages in KiB (written by this process alone: heaps, relocated library
+    data), or None. Unlike PSS and private memory it does not move when another program maps
+    the same library files."""
+    text = _read("/proc/%d/smaps_rollup" % pid)
+    if text is None:
+        return None
+    for line in text.splitlines():
+        if line.startswith("Private_Dirty:"):
+            return int(line.split()[1])
+    return None
+
+
+def dirty_of(leader):
+    """{pid: (name, private dirty KiB)} of the leader's processes."""
+    return _per_process(leader, dirty_kib)
+
+
 def cpu_of(leader):
     """{pid: (name, CPU seconds)} of the leader's processes."""
     return _per_process(leader, cpu_seconds)

@@ -96,8 +96,10 @@ class PelmoraRun:
         requested = pages.arrivals("/page", since=clicked)
         time.sleep(1.0)
         memory = bench.memory_of(pelmora.program.pid)
+        private = bench.dirty_of(pelmora.program.pid)
         return {
             "started": started,
+            "dirty_mib": sum(kib for _, kib in private.values()) / 1024.0,
             "window_shown_s": shown - started,
             "cpu_until_shown_s": cpu_at_shown,
             "window_painted_s": painted - started if painted else None,
@@ -136,10 +138,30 @@ def measure_chromium(desktop, pages, artifacts, run):
         loaded = wait_for_load(pages, since=began)
         time.sleep(1.0)
         memory = bench.memory_of(program.pid)
-        return {"start_to_load_s": loaded - program.started, "memory": memory}
+        private = bench.dirty_of(program.pid)
+        return {"start_to_load_s": loaded - program.started, "memory": memory,
+                "dirty_mib": sum(kib for _, kib in private.values()) / 1024.0}
     finally:
         program.close()
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def measure_floor(executable, desktop, pages, artifacts, run):
+    """A bare WebKitGTK program (one window, one view, no handlers) given the page on its command
+    line, with compositing off as Pelmora runs: the least any program showing this page through
+    WebKitGTK can take here."""
+    log_path = os.path.join(artifacts, "floor-%d.log" % run)
+    began = time.monotonic()
+    program = bench.Program([executable, pages.address("/page"), str(0x7FFFFFFF)], desktop, log_path)
+    try:
+        loaded = wait_for_load(pages, since=began)
+        time.sleep(1.0)
+        memory = bench.memory_of(program.pid)
+        dirty = bench.dirty_of(program.pid)
+        return {"start_to_load_s": loaded - program.started, "memory": memory,
+                "dirty_mib": sum(kib for _, kib in dirty.values()) / 1024.0}
+    finally:
+        program.close()
 
 
 def describe_processes(memory):
@@ -166,6 +188,8 @@ def print_timeline(timeline):
 def main():
     parser = bench.command_line(__doc__)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--floor", help="pelmora_timeout_add_reloader (build/linux/platform/gtk/): "
+                        "also measure a bare WebKitGTK view on the same page")
     parser.add_argument("--no-timeline", action="store_true",
                         help="skip the extra run under strace that shows where the time goes")
     options = bench.begin(parser)
@@ -178,7 +202,9 @@ def main():
                               "/loaded": lambda _: bench.Response(b"", status=204)})
     desktop = bench.Desktop(x_server.display)
     watch = x_watch.XWatch(x_server.display)
-    pelmora_runs, chromium_runs, timeline = [], [], []
+    floor_desktop = bench.Desktop(x_server.display)
+    floor_desktop.env["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1"
+    pelmora_runs, chromium_runs, floor_runs, timeline = [], [], [], []
     loads = []
     try:
         # One warm-up of each, not counted: the first start reads everything from disk. It also
@@ -192,6 +218,8 @@ def main():
                                                 options.artifacts, run, window_colour))
             loads.append(os.getloadavg()[0])
             chromium_runs.append(measure_chromium(desktop, pages, options.artifacts, run))
+            if options.floor:
+                floor_runs.append(measure_floor(options.floor, floor_desktop, pages, options.artifacts, run))
             print("run %d: pelmora %.3f s, %.1f MiB; chromium %.3f s, %.1f MiB; load average %.1f" % (
                 run, pelmora_runs[-1]["start_to_load_s"], bench.total_pss_mib(pelmora_runs[-1]["memory"]),
                 chromium_runs[-1]["start_to_load_s"], bench.total_pss_mib(chromium_runs[-1]["memory"]),
@@ -212,10 +240,19 @@ def main():
     print()
     print("medians of %d runs each (after one warm-up run of each), load average %.1f to %.1f:" % (
         options.runs, min(loads), max(loads)))
+    # PSS shares a library's pages among every process on the machine that maps it, so it
+    # moves when other programs that map them start or stop (other WebKit programs on a shared
+    # machine: tens of MiB); private dirty memory does not, and shows a change of the
+    # program's own.
     bench.print_table(
-        ["program", "start to page loaded", "total PSS once loaded", "processes"],
-        [["pelmora", "%.3f s" % p_time, "%.1f MiB" % p_pss, describe_processes(pelmora_runs[-1]["memory"])],
-         ["chromium --app", "%.3f s" % c_time, "%.1f MiB" % c_pss, describe_processes(chromium_runs[-1]["memory"])]])
+        ["program", "start to page loaded", "total PSS once loaded", "private dirty", "processes (PSS)"],
+        [["pelmora", "%.3f s" % p_time, "%.1f MiB" % p_pss, "%.1f MiB" % median(pelmora_runs, "dirty_mib"),
+          describe_processes(pelmora_runs[-1]["memory"])],
+         ["chromium --app", "%.3f s" % c_time, "%.1f MiB" % c_pss, "%.1f MiB" % median(chromium_runs, "dirty_mib"),
+          describe_processes(chromium_runs[-1]["memory"])]]
+        + ([["bare WebKitGTK view", "%.3f s" % median(floor_runs, "start_to_load_s"),
+             "%.1f MiB" % median_pss(floor_runs), "%.1f MiB" % median(floor_runs, "dirty_mib"),
+             describe_processes(floor_runs[-1]["memory"])]] if floor_runs else []))
     print()
     print("pelmora parts: window mapped %.3f s (its CPU time until then %.3f s), painted %.3f s; "
           "click to page asked for %.3f s, painted %.3f s, loaded %.3f s (scripted typing, not counted: %.3f s)" % (
