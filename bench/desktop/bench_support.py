@@ -202,15 +202,20 @@ def process_name(pid):
     return (_read("/proc/%d/comm" % pid) or "?").strip()
 
 
-def pss_kib(pid):
-    """Proportional set size in KiB (shared pages divided among their users), or None."""
+def _rollup_kib(pid, field):
+    """One field of /proc/PID/smaps_rollup in KiB, or None once the process is gone."""
     text = _read("/proc/%d/smaps_rollup" % pid)
     if text is None:
         return None
     for line in text.splitlines():
-        if line.startswith("Pss:"):
+        if line.startswith(field + ":"):
             return int(line.split()[1])
     return None
+
+
+def pss_kib(pid):
+    """Proportional set size in KiB (shared pages divided among their users), or None."""
+    return _rollup_kib(pid, "Pss")
 
 
 def private_kib(pid):
@@ -254,13 +259,7 @@ def dirty_kib(pid):
     """Private dirty pages in KiB (written by this process alone: heaps, relocated library
     data), or None. Unlike PSS and private memory it does not move when another program maps
     the same library files."""
-    text = _read("/proc/%d/smaps_rollup" % pid)
-    if text is None:
-        return None
-    for line in text.splitlines():
-        if line.startswith("Private_Dirty:"):
-            return int(line.split()[1])
-    return None
+    return _rollup_kib(pid, "Private_Dirty")
 
 
 def dirty_of(leader):

@@ -96,10 +96,10 @@ class PelmoraRun:
         requested = pages.arrivals("/page", since=clicked)
         time.sleep(1.0)
         memory = bench.memory_of(pelmora.program.pid)
-        private = bench.dirty_of(pelmora.program.pid)
+        dirty = bench.dirty_of(pelmora.program.pid)
         return {
             "started": started,
-            "dirty_mib": sum(kib for _, kib in private.values()) / 1024.0,
+            "dirty_mib": sum(kib for _, kib in dirty.values()) / 1024.0,
             "window_shown_s": shown - started,
             "cpu_until_shown_s": cpu_at_shown,
             "window_painted_s": painted - started if painted else None,
@@ -128,31 +128,11 @@ def measure_pelmora(executable, desktop, watch, pages, artifacts, run, window_co
         observed.close()
 
 
-def measure_chromium(desktop, pages, artifacts, run):
-    profile = tempfile.mkdtemp(prefix="pelmora-bench-chromium-")
-    log_path = os.path.join(artifacts, "chromium-%d.log" % run)
+def measure_given_address(command, desktop, pages, log_path):
+    """A program given the page on its command line: start to its load event, and its memory one
+    second later."""
     began = time.monotonic()
-    program = bench.Program(["chromium", "--app=" + pages.address("/page"),
-                             "--user-data-dir=" + profile] + CHROMIUM_FLAGS, desktop, log_path)
-    try:
-        loaded = wait_for_load(pages, since=began)
-        time.sleep(1.0)
-        memory = bench.memory_of(program.pid)
-        private = bench.dirty_of(program.pid)
-        return {"start_to_load_s": loaded - program.started, "memory": memory,
-                "dirty_mib": sum(kib for _, kib in private.values()) / 1024.0}
-    finally:
-        program.close()
-        shutil.rmtree(profile, ignore_errors=True)
-
-
-def measure_floor(executable, desktop, pages, artifacts, run):
-    """A bare WebKitGTK program (one window, one view, no handlers) given the page on its command
-    line, with compositing off as Pelmora runs: the least any program showing this page through
-    WebKitGTK can take here."""
-    log_path = os.path.join(artifacts, "floor-%d.log" % run)
-    began = time.monotonic()
-    program = bench.Program([executable, pages.address("/page"), str(0x7FFFFFFF)], desktop, log_path)
+    program = bench.Program(command, desktop, log_path)
     try:
         loaded = wait_for_load(pages, since=began)
         time.sleep(1.0)
@@ -162,6 +142,24 @@ def measure_floor(executable, desktop, pages, artifacts, run):
                 "dirty_mib": sum(kib for _, kib in dirty.values()) / 1024.0}
     finally:
         program.close()
+
+
+def measure_chromium(desktop, pages, artifacts, run):
+    profile = tempfile.mkdtemp(prefix="pelmora-bench-chromium-")
+    try:
+        return measure_given_address(
+            ["chromium", "--app=" + pages.address("/page"), "--user-data-dir=" + profile] + CHROMIUM_FLAGS,
+            desktop, pages, os.path.join(artifacts, "chromium-%d.log" % run))
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def measure_floor(executable, desktop, pages, artifacts, run):
+    """A bare WebKitGTK program (one window, one view, no handlers) given the page on its command
+    line, with compositing off as Pelmora runs: the least any program showing this page through
+    WebKitGTK can take here."""
+    return measure_given_address([executable, pages.address("/page"), str(0x7FFFFFFF)], desktop, pages,
+                                 os.path.join(artifacts, "floor-%d.log" % run))
 
 
 def describe_processes(memory):
