@@ -4,7 +4,7 @@ network processes) is read once the first 200 reloads have arrived (the baseline
 the web process are warm) and again at the end; the growth of each is printed in %, with the
 samples in between, so that a steady climb shows apart from a step.
 
-  python3 bench/desktop/fast_reload_memory.py --pelmora build/linux/refresher/pelmora \
+  python3 bench/desktop/fast_reload_memory.py --pelmora build/linux/refresher/pelmora \\
       [--reloads 10000]
 """
 

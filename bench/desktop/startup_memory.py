@@ -4,7 +4,9 @@ would otherwise keep open on one page, measured in one run on one virtual screen
 For each run of each program, on the same local page:
 - the time from the process start to the page loaded (the page's own load event reports to the
   server);
-- the total PSS of all the program's processes, one second after the page loaded.
+- the total PSS of all the program's processes, one second after the page loaded, and their
+  private dirty memory (PSS moves when other programs on the machine map the same libraries;
+  private dirty pages are the program's own).
 
 Pelmora starts blank and loads nothing until its user types an address and clicks the start
 button, so its time is in two parts: process start to window shown (the X server's map event),
@@ -16,7 +18,11 @@ One more run of Pelmora under strace (unless --no-timeline) gives the start-up t
 toolkit, the GL driver, fonts, WebKit's processes, the window mapped and painted, the click, the
 page asked for, painted and loaded.
 
-  python3 bench/desktop/startup_memory.py --pelmora build/linux/refresher/pelmora [--runs 5]
+With --floor, a bare WebKitGTK program (pelmora_timeout_add_reloader: one window, one view)
+is measured on the same page in each run: the least a WebKitGTK program takes here.
+
+  python3 bench/desktop/startup_memory.py --pelmora build/linux/refresher/pelmora [--runs 5] \\
+      [--floor build/linux/platform/gtk/pelmora_timeout_add_reloader] [--no-timeline]
 """
 
 import os
