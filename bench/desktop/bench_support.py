@@ -202,15 +202,20 @@ def process_name(pid):
     return (_read("/proc/%d/comm" % pid) or "?").strip()
 
 
-def pss_kib(pid):
-    """Proportional set size in KiB (shared pages divided among their users), or None."""
+def _rollup_kib(pid, field):
+    """One field of /proc/PID/smaps_rollup in KiB, or None once the process is gone."""
     text = _read("/proc/%d/smaps_rollup" % pid)
     if text is None:
         return None
     for line in text.splitlines():
-        if line.startswith("Pss:"):
+        if line.startswith(field + ":"):
             return int(line.split()[1])
     return None
+
+
+def pss_kib(pid):
+    """Proportional set size in KiB (shared pages divided among their users), or None."""
+    return _rollup_kib(pid, "Pss")
 
 
 def private_kib(pid):
@@ -248,6 +253,18 @@ def _per_process(leader, reading):
 def memory_of(leader):
     """{pid: (name, PSS KiB)} of the leader's processes."""
     return _per_process(leader, pss_kib)
+
+
+def dirty_kib(pid):
+    """Private dirty pages in KiB (written by this process alone: heaps, relocated library
+    data), or None. Unlike PSS and private memory it does not move when another program maps
+    the same library files."""
+    return _rollup_kib(pid, "Private_Dirty")
+
+
+def dirty_of(leader):
+    """{pid: (name, private dirty KiB)} of the leader's processes."""
+    return _per_process(leader, dirty_kib)
 
 
 def cpu_of(leader):
@@ -291,8 +308,10 @@ class Pelmora:
     """The Linux program, driven through its window as a user drives it."""
 
     def __init__(self, executable, desktop, log_path):
+        """executable: the program's path, or a whole command that ends in it."""
         self.desktop = desktop
-        self.program = Program([executable], desktop, log_path)
+        command = list(executable) if isinstance(executable, (list, tuple)) else [executable]
+        self.program = Program(command, desktop, log_path)
         self.window = None
 
     def wait_for_window(self, timeout=30):

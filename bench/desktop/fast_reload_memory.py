@@ -4,7 +4,7 @@ network processes) is read once the first 200 reloads have arrived (the baseline
 the web process are warm) and again at the end; the growth of each is printed in %, with the
 samples in between, so that a steady climb shows apart from a step.
 
-  python3 bench/desktop/fast_reload_memory.py --pelmora build/linux/refresher/pelmora \
+  python3 bench/desktop/fast_reload_memory.py --pelmora build/linux/refresher/pelmora \\
       [--reloads 10000]
 """
 
@@ -46,9 +46,11 @@ def main():
                 raise bench.BenchError("only %d reloads within %g s" % (pages.count("/page"), options.timeout))
             if not pelmora.program.running():
                 raise bench.BenchError("pelmora ended after %d reloads" % pages.count("/page"))
-            samples.append((pages.count("/page"), time.monotonic() - started, bench.memory_of(pelmora.program.pid)))
-            print("%6d reloads at %6.1f s: %.1f MiB" % (samples[-1][0], samples[-1][1], bench.total_pss_mib(samples[-1][2])),
-                  flush=True)
+            samples.append((pages.count("/page"), time.monotonic() - started, bench.memory_of(pelmora.program.pid),
+                            bench.dirty_of(pelmora.program.pid)))
+            print("%6d reloads at %6.1f s: %.1f MiB PSS, %.1f MiB private dirty" % (
+                samples[-1][0], samples[-1][1], bench.total_pss_mib(samples[-1][2]),
+                bench.total_pss_mib(samples[-1][3])), flush=True)
             next_sample += step
         pelmora.click_stop()
     finally:
@@ -74,6 +76,11 @@ def main():
     rows.append(["all", "%.1f MiB" % total_before, "%.1f MiB" % total_after,
                  "%+.1f %%" % (100.0 * (total_after - total_before) / total_before)])
     bench.print_table(["process", "PSS after %d reloads" % first[0], "after %d" % last[0], "growth"], rows)
+    # PSS moves when other programs on the machine map the same libraries; the private dirty
+    # pages are the processes' own.
+    dirty_before, dirty_after = bench.total_pss_mib(first[3]), bench.total_pss_mib(last[3])
+    print("private dirty memory of all processes: %.1f MiB after %d reloads, %.1f MiB after %d (%+.1f %%)" % (
+        dirty_before, first[0], dirty_after, last[0], 100.0 * (dirty_after - dirty_before) / dirty_before))
 
 
 if __name__ == "__main__":

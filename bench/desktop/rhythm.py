@@ -9,7 +9,7 @@ arrived (of the period's worth), the lateness of the gaps between them against t
 (mean and worst), the gaps longer than 1.5 periods, and the cumulative drift: how far the last
 reload is behind the first one plus (n - 1) periods.
 
-  python3 bench/desktop/rhythm.py --pelmora build/linux/refresher/pelmora \
+  python3 bench/desktop/rhythm.py --pelmora build/linux/refresher/pelmora \\
       --baseline build/linux/platform/gtk/pelmora_timeout_add_reloader [--seconds 60]
 """
 

@@ -28,7 +28,7 @@ class WebKitBrowser final : public platform::Browser {
  public:
   WebKitBrowser(NativeWindow& host, platform::BrowserEvents& events)
       : events_(events), hostHandle_(host.handle) {
-    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(ProgramWebContext()));
+    view_ = WEBKIT_WEB_VIEW(NewPageView());
     g_object_ref_sink(view_);
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_zoom_text_only(settings, TRUE);

@@ -7,6 +7,7 @@
 #include "platform/gtk/accessibility.h"
 #include "platform/gtk/native_window.h"
 #include "platform/codec/text_codec.h"
+#include "platform/gtk/web_context.h"
 #include "platform/gtk/window_signals.h"
 
 namespace pelmora::platform {
@@ -219,6 +220,7 @@ void ShowNativeWindow(WindowHandle window, vocab::Show command) {
   }
   if (show) gtk::StateAccessibleLabels(*record);
   GtkWindow* gtkWindow = GTK_WINDOW(record->widget);
+  if (show) gtk::PrewarmWebProcessWhenIdle(record->widget);
   switch (command) {
     case vocab::Show::Hide:
       gtk_widget_hide(record->widget);
