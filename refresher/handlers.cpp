@@ -4,8 +4,8 @@
 
 #include "refresher/constants.h"
 #include "refresher/identifiers.h"
-#include "runtime/owned_text.h"
-#include "runtime/values.h"
+#include "runtime/values/owned_text.h"
+#include "runtime/values/values.h"
 
 namespace pelmora::refresher {
 namespace {

@@ -3,7 +3,7 @@
 // them back does nothing.
 #pragma once
 
-#include "runtime/value_memory.h"
+#include "runtime/values/value_memory.h"
 
 namespace pelmora {
 
