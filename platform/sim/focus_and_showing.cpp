@@ -1,6 +1,7 @@
 // Visibility, enabled state, minimize / maximize, activation and the keyboard focus of the
 // simulated windows, with the messages the system sends for each change.
 #include "platform/sim/world.h"
+#include "platform/window_tree/shown_chain.h"
 
 namespace pelmora::sim::detail {
 
@@ -118,12 +119,7 @@ void ShowNativeWindow(WindowHandle handle, vocab::Show command) {
 }
 
 bool IsShown(WindowHandle handle) {
-  SimWindow* window = Find(handle);
-  if (window == nullptr) return false;
-  for (; window != nullptr; window = Find(window->parent)) {
-    if (!window->visible) return false;
-  }
-  return true;
+  return window_tree::IsShownChain(handle, [](WindowHandle window) { return Find(window); });
 }
 
 bool IsMinimized(WindowHandle window) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/sim/world.h"
+#include "platform/window_tree/destroy_sequence.h"
 
 namespace pelmora::sim::detail {
 namespace {
@@ -13,17 +14,9 @@ std::uintptr_t nextHandle = 0x10000;
 constexpr std::uint32_t kStateBits = vocab::style::Visible | vocab::style::Disabled |
                                      vocab::style::Minimize | vocab::style::Maximize;
 
-void CollectSubtree(WindowHandle window, std::vector<WindowHandle>& parentsFirst) {
-  SimWindow* found = FindLiving(window);
-  if (found == nullptr) return;
-  parentsFirst.push_back(window);
-  const std::vector<WindowHandle> children = found->children;
-  for (WindowHandle child : children) CollectSubtree(child, parentsFirst);
-}
-
 // The final message, then the record goes. The procedure is detached before the call: it
 // may free itself while handling NcDestroy.
-void Finish(WindowHandle handle) {
+void FinishWindow(WindowHandle handle) {
   SimWindow* window = Find(handle);
   if (window == nullptr) return;
   // Children made while the window was being destroyed go with it.
@@ -50,6 +43,28 @@ void Finish(WindowHandle handle) {
   DropQueuedFor(handle);
   world.windows.erase(static_cast<std::uintptr_t>(handle));
 }
+
+class SimDestroySteps final : public window_tree::DestroySteps {
+ public:
+  bool IsLiving(WindowHandle window) override { return FindLiving(window) != nullptr; }
+  std::vector<WindowHandle> OwnedBy(WindowHandle owner) override {
+    std::vector<WindowHandle> owned;
+    for (const auto& [key, window] : TheWorld().windows) {
+      if (window->owner == owner && !window->destroying) owned.push_back(window->handle);
+    }
+    return owned;
+  }
+  std::vector<WindowHandle> ChildrenOf(WindowHandle window) override {
+    SimWindow* found = Find(window);
+    return found == nullptr ? std::vector<WindowHandle>{} : found->children;
+  }
+  void LeaveTree(WindowHandle top) override { LeaveSubtree(top, true); }
+  void MarkDestroying(WindowHandle window) override {
+    if (SimWindow* found = Find(window)) found->destroying = true;
+  }
+  void SendDestroy(WindowHandle window) override { Send(window, vocab::msg::Destroy); }
+  void Finish(WindowHandle window) override { FinishWindow(window); }
+};
 
 }  // namespace
 }  // namespace pelmora::sim::detail
@@ -98,27 +113,8 @@ WindowHandle CreateNativeWindow(const WindowSpec& request) {
 }
 
 void DestroyNativeWindow(WindowHandle handle) {
-  if (FindLiving(handle) == nullptr) return;
-  World& world = TheWorld();
-  // Owned windows go before their owner.
-  std::vector<WindowHandle> owned;
-  for (const auto& [key, window] : world.windows) {
-    if (window->owner == handle && !window->destroying) owned.push_back(window->handle);
-  }
-  for (WindowHandle window : owned) DestroyNativeWindow(window);
-  if (FindLiving(handle) == nullptr) return;
-
-  // The focus and the activation leave the windows while they still fully exist.
-  LeaveSubtree(handle, true);
-  std::vector<WindowHandle> parentsFirst;
-  CollectSubtree(handle, parentsFirst);
-  for (WindowHandle window : parentsFirst) {
-    if (SimWindow* found = Find(window)) found->destroying = true;
-  }
-  for (WindowHandle window : parentsFirst) Send(window, vocab::msg::Destroy);
-  for (auto window = parentsFirst.rbegin(); window != parentsFirst.rend(); ++window) {
-    Finish(*window);
-  }
+  SimDestroySteps steps;
+  window_tree::DestroyWindowTree(handle, steps);
 }
 
 bool WindowExists(WindowHandle window) { return Find(window) != nullptr; }
