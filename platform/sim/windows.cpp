@@ -1,8 +1,11 @@
-// Creation and destruction of simulated windows, and moving a child to another parent.
+// Creation and destruction of simulated windows, moving a child to another parent, and
+// visibility, enabled state and minimize / maximize, with the messages the system sends for
+// each change.
 #include <algorithm>
 
 #include "platform/sim/world.h"
 #include "platform/window_tree/destroy_sequence.h"
+#include "platform/window_tree/shown_chain.h"
 
 namespace pelmora::sim::detail {
 namespace {
@@ -135,6 +138,98 @@ void Reparent(WindowHandle handle, WindowHandle newParent) {
   window->parent = newParent;
   std::vector<WindowHandle>& siblings = SiblingsOf(*window);
   siblings.insert(siblings.begin(), handle);
+}
+
+namespace {
+
+Rect WorkArea() { return WorkAreaNear(WindowHandle::None); }
+
+// Leaves the minimized or maximized state for the normal one.
+void RestoreState(WindowHandle handle) {
+  SimWindow* window = FindLiving(handle);
+  if (window == nullptr) return;
+  if (window->maximized) {
+    window->maximized = false;
+    window->minimized = false;
+    ApplyBounds(handle, window->restoredBounds, 0);
+  } else if (window->minimized) {
+    window->minimized = false;
+    const Size client = ClientSize(*window);
+    Send(handle, vocab::msg::Size, 0, PackPoint(client.width, client.height));
+  }
+}
+
+}  // namespace
+
+void ShowNativeWindow(WindowHandle handle, vocab::Show command) {
+  SimWindow* window = FindLiving(handle);
+  if (window == nullptr) return;
+  const bool topLevel = window->parent == WindowHandle::None;
+  if (command == vocab::Show::Hide) {
+    if (!window->visible) return;
+    window->visible = false;
+    Send(handle, vocab::msg::ShowWindow, 0);
+    LeaveSubtree(handle, true);
+    return;
+  }
+  if (!window->visible) {
+    window->visible = true;
+    Send(handle, vocab::msg::ShowWindow, 1);
+    if (topLevel && TheWorld().observer.windowShown) TheWorld().observer.windowShown(handle);
+  }
+  window = FindLiving(handle);
+  if (window == nullptr) return;
+  switch (command) {
+    case vocab::Show::Normal:
+    case vocab::Show::Restore:
+      RestoreState(handle);
+      break;
+    case vocab::Show::ShowMaximized:
+      if (!window->maximized) {
+        if (!window->minimized) window->restoredBounds = window->bounds;
+        window->minimized = false;
+        window->maximized = true;
+        ApplyBounds(handle, WorkArea(), 2);
+      }
+      break;
+    case vocab::Show::ShowMinimized:
+      if (!window->minimized) {
+        window->minimized = true;
+        Send(handle, vocab::msg::Size, 1, 0);
+      }
+      break;
+    case vocab::Show::Show:
+    case vocab::Show::ShowNoActivate:
+    case vocab::Show::Hide:
+      break;
+  }
+  if (topLevel && command != vocab::Show::ShowNoActivate) ActivateTopLevel(handle);
+}
+
+bool IsShown(WindowHandle handle) {
+  return window_tree::IsShownChain(handle, [](WindowHandle window) { return Find(window); });
+}
+
+bool IsMinimized(WindowHandle window) {
+  SimWindow* found = Find(window);
+  return found != nullptr && found->minimized;
+}
+
+bool IsMaximized(WindowHandle window) {
+  SimWindow* found = Find(window);
+  return found != nullptr && found->maximized;
+}
+
+void EnableNativeWindow(WindowHandle handle, bool enabled) {
+  SimWindow* window = FindLiving(handle);
+  if (window == nullptr || window->enabled == enabled) return;
+  window->enabled = enabled;
+  if (!enabled) LeaveSubtree(handle, false);
+}
+
+bool IsEnabled(WindowHandle window) {
+  SimWindow* found = Find(window);
+  return found != nullptr && found->enabled;
 }
 
 }  // namespace pelmora::platform

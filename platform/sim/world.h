@@ -152,7 +152,7 @@ inline std::intptr_t PackPoint(std::int32_t x, std::int32_t y) {
                                         << 16);
 }
 
-// ---- focus and activation (focus_and_showing.cpp) ----
+// ---- focus and activation (focus.cpp) ----
 void MoveFocus(WindowHandle newFocus);
 void ActivateTopLevel(WindowHandle topLevel);
 // The window or one of its children lost visibility, its enabled state or its life: the
