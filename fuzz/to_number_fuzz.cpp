@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "fuzz/reference_number_reader.h"
-#include "runtime/number_text.h"
-#include "runtime/number_text_narrow.h"
+#include "runtime/values/number_text.h"
+#include "runtime/values/number_text_narrow.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto text = std::make_unique<char[]>(size + 1);

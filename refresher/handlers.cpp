@@ -4,7 +4,8 @@
 
 #include "refresher/constants.h"
 #include "refresher/identifiers.h"
-#include "runtime/values.h"
+#include "runtime/values/owned_text.h"
+#include "runtime/values/values.h"
 
 namespace pelmora::refresher {
 namespace {
@@ -15,9 +16,9 @@ std::uintptr_t WordOf(const char* text) { return reinterpret_cast<std::uintptr_t
 // The address box's current text becomes the page view's address: a new navigation, also to
 // an unchanged or empty address.
 void LoadAddress(Runtime& runtime) {
-  char* address = TextIn(runtime.ReadProperty(kMainWindow, kAddressBox, kContent, kWholeProperty));
-  runtime.WriteProperty(kMainWindow, kPageView, kAddress, kWholeProperty, WordOf(address), 0);
-  if (address != nullptr) runtime.FreeValue(address);
+  const OwnedText address(runtime,
+                          TextIn(runtime.ReadProperty(kMainWindow, kAddressBox, kContent, kWholeProperty)));
+  runtime.WriteProperty(kMainWindow, kPageView, kAddress, kWholeProperty, WordOf(address.Get()), 0);
 }
 
 void WriteCaption(Runtime& runtime, const char* caption) {
@@ -27,10 +28,13 @@ void WriteCaption(Runtime& runtime, const char* caption) {
 // The interval box read afresh, as milliseconds: only the low 32 bits reach a timer, and the
 // timer takes a negative value as "stop".
 std::uint32_t IntervalAsPeriod(Runtime& runtime, ValueContext& values) {
-  char* interval = TextIn(runtime.ReadProperty(kMainWindow, kIntervalBox, kContent, kWholeProperty));
-  const char* number = interval != nullptr ? interval : kConstants.emptyText;
-  double seconds = CallCommand(values, ToNumber, {TypedValue::Text(number)}).AsDouble();
-  if (interval != nullptr) runtime.FreeValue(interval);
+  double seconds = 0;
+  {
+    const OwnedText interval(
+        runtime, TextIn(runtime.ReadProperty(kMainWindow, kIntervalBox, kContent, kWholeProperty)));
+    const char* number = interval.Get() != nullptr ? interval.Get() : kConstants.emptyText;
+    seconds = CallCommand(values, ToNumber, {TypedValue::Text(number)}).AsDouble();
+  }
   return static_cast<std::uint32_t>(PeriodFromSeconds(seconds));
 }
 
@@ -63,9 +67,11 @@ HandlerResult StartButtonDoubleClicked(Runtime& runtime, std::span<const std::ui
 
 HandlerResult StopButtonClicked(Runtime& runtime, std::span<const std::uint32_t>) {
   ValueContext values = ValuesOf(runtime);
-  char* title = CallCommand(values, ToText, {TypedValue::Text(kConstants.title)}).AsOwnedText();
-  WriteCaption(runtime, title);
-  if (title != nullptr) runtime.FreeValue(title);
+  {
+    const OwnedText title(
+        runtime, CallCommand(values, ToText, {TypedValue::Text(kConstants.title)}).AsOwnedText());
+    WriteCaption(runtime, title.Get());
+  }  // the title goes back before the timers stop
   WritePeriod(runtime, kReloadTimer, 0);
   WritePeriod(runtime, kCaptionTimer, 0);
   return std::nullopt;
@@ -74,15 +80,19 @@ HandlerResult StopButtonClicked(Runtime& runtime, std::span<const std::uint32_t>
 HandlerResult CaptionTimerTick(Runtime& runtime, std::span<const std::uint32_t>) {
   ValueContext values = ValuesOf(runtime);
   CallCommand(values, SeedRandom, {TypedValue::Omitted()});
-  char* title = CallCommand(values, ToText, {TypedValue::Text(kConstants.title)}).AsOwnedText();
-  std::int32_t number =
-      CallCommand(values, RandomNumber, {TypedValue::Omitted(), TypedValue::Omitted()}).AsInt32();
-  char* digits = CallCommand(values, ToText, {TypedValue::Int32(number)}).AsOwnedText();
-  char* caption = JoinTexts(runtime, {title, digits});
-  if (title != nullptr) runtime.FreeValue(title);
-  if (digits != nullptr) runtime.FreeValue(digits);
-  WriteCaption(runtime, caption);
-  if (caption != nullptr) runtime.FreeValue(caption);
+  OwnedText caption(runtime);
+  {
+    // The parts go back before the caption is written, the title first, then the digits:
+    // holders go in the reverse order of their declarations.
+    OwnedText digits(runtime);
+    const OwnedText title(
+        runtime, CallCommand(values, ToText, {TypedValue::Text(kConstants.title)}).AsOwnedText());
+    std::int32_t number =
+        CallCommand(values, RandomNumber, {TypedValue::Omitted(), TypedValue::Omitted()}).AsInt32();
+    digits.Hold(CallCommand(values, ToText, {TypedValue::Int32(number)}).AsOwnedText());
+    caption.Hold(JoinTexts(runtime, {title.Get(), digits.Get()}));
+  }
+  WriteCaption(runtime, caption.Get());
   return std::nullopt;
 }
 

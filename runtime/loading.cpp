@@ -168,10 +168,7 @@ void Runtime::CreateControls(LoadedWindow& window) {
   for (std::size_t k : order) {
     if (records[k].IsMenuItem()) continue;
     const ControlDescription& control = records[k].description;
-    ControlKind* kind = nullptr;
-    for (ControlKind* candidate : image_.kinds) {
-      if (candidate != nullptr && candidate->Id() == control.kind) kind = candidate;
-    }
+    ControlKind* kind = FindKind(image_.kinds, control.kind);
     if (kind == nullptr) DestroyFailedLoad(window);
 
     KindCreation creation;

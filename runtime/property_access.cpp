@@ -27,7 +27,7 @@ struct Target {
   LoadedWindow* window = nullptr;
   std::size_t index = 0;
   ControlDescription* control = nullptr;
-  const ControlKind* kind = nullptr;
+  ControlKind* kind = nullptr;
 };
 
 // A ControlId that names no control of the window is a fault of the calling code. It is
@@ -115,7 +115,7 @@ void Runtime::WriteProperty(WindowId windowId, ControlId controlId, PropertyNumb
   if (live == nullptr || target.kind == nullptr) {
     ReportRuntimeError(runtime_text::kWindowNotLoaded);
   }
-  ControlKind& kind = *const_cast<ControlKind*>(target.kind);
+  ControlKind& kind = *target.kind;
   const OwnValue value = PrepareForKind(TypeOf(target.kind, property), low, high);
   const bool rebuild = kind.WriteOwnProperty(*this, *live, property - common_property::FirstOwn, value);
   if (rebuild && target.index != 0 && kind.Attributes().rebuildAllowed &&
@@ -169,8 +169,7 @@ PropertyWords Runtime::ReadProperty(WindowId windowId, ControlId controlId,
   }
   OwnValue value;
   // The result is not looked at: an index the kind does not have reads as 0 or null.
-  const_cast<ControlKind*>(target.kind)
-      ->ReadOwnProperty(*this, *live, property - common_property::FirstOwn, value);
+  target.kind->ReadOwnProperty(*this, *live, property - common_property::FirstOwn, value);
   return ConvertForCaller(TypeOf(target.kind, property), value, *this);
 }
 
@@ -182,10 +181,7 @@ void Runtime::RebuildControl(LoadedWindow& window, std::size_t index) {
   LiveControl* old = window.LiveAt(index);
   if (old != nullptr) {
     const ControlRecord& record = window.description.records[index];
-    ControlKind* kind = nullptr;
-    for (ControlKind* candidate : image_.kinds) {
-      if (candidate != nullptr && candidate->Id() == record.description.kind) kind = candidate;
-    }
+    ControlKind* kind = FindKind(image_.kinds, record.description.kind);
     const platform::WindowHandle oldWindow = old->Window();
     const platform::Rect bounds = platform::BoundsOf(oldWindow);
     const std::vector<std::uint8_t> block = kind->SaveKindPropertyBlock(*old);

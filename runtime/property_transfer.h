@@ -7,7 +7,7 @@
 
 #include "runtime/control_kind.h"
 #include "runtime/runtime.h"
-#include "runtime/value_memory.h"
+#include "runtime/values/value_memory.h"
 
 namespace pelmora {
 

@@ -30,8 +30,8 @@ LoadedWindow* runtime_detail::State::FindWindow(WindowId windowId) {
   return nullptr;
 }
 
-const ControlKind* FindKind(std::span<ControlKind* const> kinds, KindId kindId) {
-  for (const ControlKind* kind : kinds) {
+ControlKind* FindKind(std::span<ControlKind* const> kinds, KindId kindId) {
+  for (ControlKind* kind : kinds) {
     if (kind != nullptr && kind->Id() == kindId) return kind;
   }
   return nullptr;

@@ -16,7 +16,7 @@
 #include "platform/platform.h"
 #include "runtime/control_kind.h"
 #include "runtime/ids.h"
-#include "runtime/value_memory.h"
+#include "runtime/values/value_memory.h"
 
 namespace pelmora {
 

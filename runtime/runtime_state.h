@@ -74,7 +74,8 @@ using runtime_detail::LoadedWindow;
 using runtime_detail::LiveSlot;
 using runtime_detail::State;
 
-const ControlKind* FindKind(std::span<ControlKind* const> kinds, KindId kindId);
+// The kind of this id in the program's list; null when the list has none.
+ControlKind* FindKind(std::span<ControlKind* const> kinds, KindId kindId);
 
 // The style bits the loader gives a control from its stored flags.
 std::uint32_t CreationStyle(const ControlDescription& control, const KindAttributes& attributes);

@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/window_tree/window_node.h"
 
 namespace pelmora::gtk {
 
 using platform::WindowHandle;
 
-struct NativeWindow {
-  WindowHandle handle = WindowHandle::None;
-  platform::WindowClass windowClass = platform::WindowClass::Frame;
+struct NativeWindow : window_tree::WindowNode {
   // The web view's own window inside a browser host: a window of the browser, not of the run
   // time (no procedure); input aimed at the page names it as its target.
   bool browserView = false;
@@ -29,33 +28,14 @@ struct NativeWindow {
   GtkWidget* widget = nullptr;
   // Where children go: the frame's and the browser host's GtkFixed; null otherwise.
   GtkWidget* client = nullptr;
-  platform::WindowProcedure* procedure = nullptr;
-  std::uint32_t style = 0;
-  std::uint32_t exStyle = 0;
-  WindowHandle parent = WindowHandle::None;
-  WindowHandle owner = WindowHandle::None;
-  std::uint32_t childId = 0;
-  // Code page 936 text of windows whose widget does not hold it (frames keep their exact
-  // bytes here; an edit box's text lives in its GtkEntry).
-  std::string text;
-  platform::Rect bounds;
-  bool visible = false;
-  bool enabled = true;
-  bool minimized = false;
-  bool maximized = false;
+  // `text` holds the code page 936 text of windows whose widget does not hold it (frames keep
+  // their exact bytes there; an edit box's text lives in its GtkEntry).
   bool active = false;
-  // RemoveMoveCommand took the window manager's move function away.
-  bool movable = true;
-  // Children, top of the stacking order first.
-  std::vector<WindowHandle> children;
-  platform::FontSpec font;
   // Per-widget style sheet for font and colours.
   GtkCssProvider* css = nullptr;
   std::string cssFont;
   std::string cssColours;
-  std::optional<std::pair<std::int32_t, std::int32_t>> editTextBand;  // top, height
-  // Set once the destroy sequence has begun: the widget's own destroy signal then does nothing.
-  bool destroying = false;
+  // `destroying` set: the widget's own destroy signal then does nothing.
   // Set while SetText changes an entry: the entry's own change signal is then not reported,
   // because SetText reports the change once itself.
   bool settingText = false;
@@ -107,6 +87,11 @@ struct ModalLoop {
   ModalLoop(const ModalLoop&) = delete;
   ModalLoop& operator=(const ModalLoop&) = delete;
 };
+
+// The destroy sequence (window_destroy.cpp): the windows it owns, then the window and its
+// descendants in the order of platform/window_tree/destroy_sequence.h; the records go, and the
+// widgets with them.
+void DestroyWindowTree(WindowHandle handle);
 
 // Timers (timers.cpp).
 void StopTimersOf(WindowHandle window);

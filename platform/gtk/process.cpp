@@ -97,4 +97,19 @@ void* HeapAllocate(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : byte
 
 void HeapRelease(void* block) { std::free(block); }
 
+bool OpenHelp(std::string_view file, std::uint32_t context) {
+  std::string path(file);
+  std::error_code error;
+  if (!std::filesystem::exists(path, error) || !gtk::GtkStarted()) return false;
+  if (context != 0) {
+    std::fprintf(stderr, "pelmora: the help viewer opens at the contents; context %u is not "
+                         "supported here\n", context);
+  }
+  gchar* uri = g_filename_to_uri(std::filesystem::absolute(path, error).c_str(), nullptr, nullptr);
+  if (uri == nullptr) return false;
+  bool shown = gtk_show_uri_on_window(nullptr, uri, GDK_CURRENT_TIME, nullptr);
+  g_free(uri);
+  return shown;
+}
+
 }  // namespace pelmora::platform

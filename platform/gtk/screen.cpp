@@ -1,11 +1,7 @@
-// Screen metrics and the help viewer.
+// Screen metrics (and EnableControlContainment, until it joins browser.cpp).
 #include <gtk/gtk.h>
 
-#include <filesystem>
-#include <string>
-
 #include "platform/gtk/native_window.h"
-#include "platform/codec/text_codec.h"
 
 namespace pelmora::platform {
 namespace {
@@ -46,21 +42,6 @@ Rect WorkAreaNear(WindowHandle window) {
 
 // The system's 3-D edge is two pixels high; GTK themes draw their own frames.
 std::int32_t EdgeHeight() { return 2; }
-
-bool OpenHelp(std::string_view file, std::uint32_t context) {
-  std::string path(file);
-  std::error_code error;
-  if (!std::filesystem::exists(path, error) || !gtk::GtkStarted()) return false;
-  if (context != 0) {
-    std::fprintf(stderr, "pelmora: the help viewer opens at the contents; context %u is not "
-                         "supported here\n", context);
-  }
-  gchar* uri = g_filename_to_uri(std::filesystem::absolute(path, error).c_str(), nullptr, nullptr);
-  if (uri == nullptr) return false;
-  bool shown = gtk_show_uri_on_window(nullptr, uri, GDK_CURRENT_TIME, nullptr);
-  g_free(uri);
-  return shown;
-}
 
 // Nothing to enable: a web view is an ordinary widget.
 void EnableControlContainment() {}

@@ -1,6 +1,6 @@
 // System timers: one GLib source for all of them, woken at the earliest absolute deadline.
 // g_timeout_add reschedules from the moment a tick ran and so drifts by the dispatch delay on
-// every tick; here deadlines are fixed multiples of the period (timer_schedule.h). The source
+// every tick; here deadlines are fixed multiples of the period (platform/window_tree/timer_schedule.h). The source
 // runs below input and redrawing, so ticks come when nothing else waits, and it delivers at
 // most one tick per timer per wake-up.
 #include <glib.h>
@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "platform/gtk/native_window.h"
-#include "platform/gtk/timer_schedule.h"
+#include "platform/window_tree/timer_schedule.h"
 
 namespace pelmora::gtk {
 namespace {
 
+using window_tree::TimerSchedule;
 using TimerKey = std::pair<std::uintptr_t, std::uint32_t>;  // window, id
 
 std::map<TimerKey, TimerSchedule>& Timers() {
@@ -34,7 +35,7 @@ void Rearm() {
     return;
   }
   std::int64_t earliest = INT64_MAX;
-  for (const auto& [key, schedule] : Timers()) earliest = std::min(earliest, schedule.nextDueUs);
+  for (const auto& [key, schedule] : Timers()) earliest = std::min(earliest, schedule.nextDue);
   g_source_set_ready_time(timerSource, earliest);
 }
 
@@ -87,7 +88,7 @@ void StartTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) {
   gtk::EnsureSource();
   // Starting a running timer again restarts its countdown, as the system does.
   gtk::Timers()[{static_cast<std::uintptr_t>(window), id}] =
-      gtk::TimerSchedule::StartingAt(g_get_monotonic_time(), periodMs);
+      gtk::TimerSchedule::StartingAt(g_get_monotonic_time(), periodMs, 1000);
   gtk::Rearm();
 }
 

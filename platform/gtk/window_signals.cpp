@@ -1,8 +1,7 @@
 #include "platform/gtk/window_signals.h"
 
-#include <algorithm>
-
 #include "platform/gtk/canvas.h"
+#include "platform/gtk/frame_styles.h"
 
 namespace pelmora::gtk {
 namespace {
@@ -99,22 +98,6 @@ void OnWidgetDestroyed(GtkWidget*, gpointer data) {
   DestroyWindowTree(window->handle);
 }
 
-void SendDestroyMessages(WindowHandle handle, std::vector<WindowHandle>& order) {
-  NativeWindow* window = Find(handle);
-  if (window == nullptr || window->destroying) return;
-  window->destroying = true;
-  order.push_back(handle);
-  StopTimersOf(handle);
-  Deliver(handle, msg::Destroy);
-  window = Find(handle);
-  if (window == nullptr) return;
-  std::vector<WindowHandle> children = window->children;
-  for (WindowHandle child : children) SendDestroyMessages(child, order);
-  // The final message: the procedure may free itself while handling it.
-  Deliver(handle, msg::NcDestroy);
-  if (NativeWindow* after = Find(handle); after != nullptr) after->procedure = nullptr;
-}
-
 }  // namespace
 
 void ConnectWindowSignals(NativeWindow& window) {
@@ -149,110 +132,6 @@ void ConnectWindowSignals(NativeWindow& window) {
     default:
       break;
   }
-}
-
-void ApplyFrameStyles(NativeWindow& window) {
-  if (window.windowClass != platform::WindowClass::Frame || window.widget == nullptr) return;
-  namespace style = vocab::style;
-  namespace exstyle = vocab::exstyle;
-  GtkWindow* gtkWindow = GTK_WINDOW(window.widget);
-  gtk_window_set_decorated(gtkWindow, (window.style & style::Caption) == style::Caption);
-  gtk_window_set_resizable(gtkWindow, (window.style & style::ThickFrame) != 0);
-  gtk_window_set_deletable(gtkWindow, (window.style & style::SystemMenu) != 0);
-  gtk_window_set_keep_above(gtkWindow, (window.exStyle & exstyle::Topmost) != 0);
-  // The type hint can only be chosen before the window is mapped.
-  if (!gtk_widget_get_mapped(window.widget)) {
-    GdkWindowTypeHint hint = GDK_WINDOW_TYPE_HINT_NORMAL;
-    if ((window.exStyle & exstyle::ToolWindow) != 0) {
-      hint = GDK_WINDOW_TYPE_HINT_UTILITY;
-    } else if ((window.style & (style::MinimizeBox | style::MaximizeBox)) == 0) {
-      hint = GDK_WINDOW_TYPE_HINT_DIALOG;
-    }
-    gtk_window_set_type_hint(gtkWindow, hint);
-  }
-  NativeWindow* owner = Find(window.owner);
-  bool ownedByHidden =
-      owner != nullptr && owner->windowClass == platform::WindowClass::HiddenOwner;
-  gtk_window_set_skip_taskbar_hint(
-      gtkWindow, ownedByHidden || (window.exStyle & exstyle::ToolWindow) != 0);
-  GtkWindow* transientFor = nullptr;
-  if (owner != nullptr && owner->windowClass == platform::WindowClass::Frame &&
-      owner->widget != nullptr) {
-    transientFor = GTK_WINDOW(owner->widget);
-  }
-  gtk_window_set_transient_for(gtkWindow, transientFor);
-  ApplyFrameSize(window);
-  ApplyWindowManagerHints(window);
-}
-
-void ApplyWindowManagerHints(NativeWindow& window) {
-  if (window.windowClass != platform::WindowClass::Frame || window.widget == nullptr ||
-      !gtk_widget_get_realized(window.widget)) {
-    return;
-  }
-  namespace style = vocab::style;
-  const std::uint32_t bits = window.style;
-  int functions = 0;
-  if ((bits & style::ThickFrame) != 0) functions |= GDK_FUNC_RESIZE;
-  if (window.movable) functions |= GDK_FUNC_MOVE;
-  if ((bits & style::MinimizeBox) != 0) functions |= GDK_FUNC_MINIMIZE;
-  if ((bits & style::MaximizeBox) != 0) functions |= GDK_FUNC_MAXIMIZE;
-  if ((bits & style::SystemMenu) != 0) functions |= GDK_FUNC_CLOSE;
-  int decorations = 0;
-  if ((bits & style::Caption) == style::Caption) {
-    decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE;
-    if ((bits & style::SystemMenu) != 0) decorations |= GDK_DECOR_MENU;
-    if ((bits & style::MinimizeBox) != 0) decorations |= GDK_DECOR_MINIMIZE;
-    if ((bits & style::MaximizeBox) != 0) decorations |= GDK_DECOR_MAXIMIZE;
-    if ((bits & style::ThickFrame) != 0) decorations |= GDK_DECOR_RESIZEH;
-  } else if ((bits & (style::Border | style::DialogFrame | style::ThickFrame)) != 0) {
-    decorations = GDK_DECOR_BORDER;
-  }
-  GdkWindow* gdkWindow = gtk_widget_get_window(window.widget);
-  gdk_window_set_functions(gdkWindow, static_cast<GdkWMFunction>(functions));
-  gdk_window_set_decorations(gdkWindow, static_cast<GdkWMDecoration>(decorations));
-}
-
-void ApplyFrameSize(NativeWindow& window) {
-  if (window.windowClass != platform::WindowClass::Frame || window.widget == nullptr) return;
-  std::int32_t width = std::max(window.bounds.width, 1);
-  std::int32_t height = std::max(window.bounds.height, 1);
-  GtkWindow* gtkWindow = GTK_WINDOW(window.widget);
-  if (gtk_window_get_resizable(gtkWindow)) {
-    // The user may make it smaller than now: only the size, no minimum.
-    gtk_widget_set_size_request(window.client, -1, -1);
-    gtk_window_set_default_size(gtkWindow, width, height);
-    gtk_window_resize(gtkWindow, width, height);
-  } else {
-    // A window that cannot be resized takes its content's request as its size.
-    gtk_widget_set_size_request(window.client, width, height);
-    gtk_window_resize(gtkWindow, width, height);
-  }
-}
-
-void DestroyWindowTree(WindowHandle handle) {
-  NativeWindow* window = Find(handle);
-  if (window == nullptr || window->destroying) return;
-  WindowHandle parent = window->parent;
-  GtkWidget* widget = window->widget;
-  if (widget != nullptr) g_object_ref(widget);
-
-  std::vector<WindowHandle> order;
-  SendDestroyMessages(handle, order);
-
-  if (NativeWindow* parentWindow = Find(parent); parentWindow != nullptr) {
-    auto& siblings = parentWindow->children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
-  }
-  for (WindowHandle gone : order) {
-    ForgetFocus(gone);
-    Unregister(gone);
-  }
-  if (widget != nullptr) {
-    gtk_widget_destroy(widget);
-    g_object_unref(widget);
-  }
-  UpdateFocus();
 }
 
 }  // namespace pelmora::gtk

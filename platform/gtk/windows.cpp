@@ -7,8 +7,10 @@
 #include "platform/gtk/accessibility.h"
 #include "platform/gtk/native_window.h"
 #include "platform/codec/text_codec.h"
+#include "platform/gtk/frame_styles.h"
 #include "platform/gtk/web_context.h"
 #include "platform/gtk/window_signals.h"
+#include "platform/window_tree/shown_chain.h"
 
 namespace pelmora::platform {
 namespace {
@@ -259,11 +261,7 @@ void ShowNativeWindow(WindowHandle window, vocab::Show command) {
 }
 
 bool IsShown(WindowHandle window) {
-  for (NativeWindow* record = Find(window); record != nullptr; record = Find(record->parent)) {
-    if (!record->visible) return false;
-    if (gtk::IsTopLevel(*record)) return true;
-  }
-  return false;
+  return window_tree::IsShownChain(window, [](WindowHandle handle) { return Find(handle); });
 }
 
 bool IsMinimized(WindowHandle window) {

@@ -1,6 +1,4 @@
-// Screen metrics, text measuring and painting on a canvas that records what is drawn.
-#include <cstdlib>
-
+// Painting on a canvas that records what is drawn.
 #include "platform/sim/world.h"
 
 namespace pelmora::sim::detail {
@@ -28,32 +26,6 @@ class RecordingCanvas final : public platform::Canvas {
 
 }  // namespace
 }  // namespace pelmora::sim::detail
-
-namespace pelmora::platform {
-
-using namespace sim::detail;
-
-Size ScreenSize() { return Size{1280, 1024}; }
-
-// One monitor; the task bar takes the bottom 40 pixels.
-Rect WorkAreaNear(WindowHandle) { return Rect{0, 0, 1280, 984}; }
-
-std::int32_t EdgeHeight() { return 2; }
-
-Colour FaceColour() { return 0x00F0F0F0; }
-
-Size MeasureText(const FontSpec& font, std::string_view text) {
-  std::int32_t height = 13;
-  if (font.logFont) {
-    const auto& bytes = *font.logFont;  // lfHeight: the first field, little-endian
-    const auto logicalHeight = static_cast<std::int32_t>(
-        bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
-    if (logicalHeight != 0) height = std::abs(logicalHeight);
-  }
-  return Size{static_cast<std::int32_t>(text.size()) * 6, height};
-}
-
-}  // namespace pelmora::platform
 
 namespace pelmora::sim {
 

@@ -5,36 +5,31 @@
 #include "platform/sim/world.h"
 
 namespace pelmora::sim::detail {
-namespace {
-
-// The system keeps a period between these bounds, whatever is asked.
-constexpr std::uint32_t kShortestPeriod = 10;
-constexpr std::uint32_t kLongestPeriod = 0x7FFFFFFF;
-
-}  // namespace
 
 std::optional<std::uint64_t> NextDueTime() {
   std::optional<std::uint64_t> next;
   for (const Timer& timer : TheWorld().timers) {
-    if (!next || timer.nextDue < *next) next = timer.nextDue;
+    const auto due = static_cast<std::uint64_t>(timer.schedule.nextDue);
+    if (!next || due < *next) next = due;
   }
   return next;
 }
 
 // A timer message is made only when nothing else waits: the earliest due timer gives one,
-// and its next due time is the first of its schedule after now, so ticks missed while the
-// program was busy are skipped, not delivered in a burst.
+// and its schedule moves on to its first deadline after now (ticks missed while the program
+// was busy are skipped, not delivered in a burst).
 std::optional<QueuedItem> MakeDueTimerMessage() {
   World& world = TheWorld();
   Timer* due = nullptr;
+  const auto now = static_cast<std::int64_t>(world.now);
   for (Timer& timer : world.timers) {
-    if (timer.nextDue <= world.now && (due == nullptr || timer.nextDue < due->nextDue)) {
+    if (timer.schedule.IsDue(now) &&
+        (due == nullptr || timer.schedule.nextDue < due->schedule.nextDue)) {
       due = &timer;
     }
   }
   if (due == nullptr) return std::nullopt;
-  const std::uint64_t missed = (world.now - due->nextDue) / due->period;
-  due->nextDue += (missed + 1) * due->period;
+  due->schedule.Advance(now);
   QueuedItem item;
   item.kind = QueuedItem::Kind::Timer;
   item.message = {due->window, vocab::msg::Timer, due->id, 0};
@@ -54,15 +49,15 @@ using namespace sim::detail;
 void StartTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) {
   if (FindLiving(window) == nullptr) return;
   World& world = TheWorld();
-  const std::uint32_t period = std::clamp(periodMs, kShortestPeriod, kLongestPeriod);
+  const auto schedule = window_tree::TimerSchedule::StartingAt(
+      static_cast<std::int64_t>(world.now), periodMs, 1);
   auto running = std::find_if(world.timers.begin(), world.timers.end(), [&](const Timer& timer) {
     return timer.window == window && timer.id == id;
   });
   if (running == world.timers.end()) {
-    world.timers.push_back(Timer{window, id, period, world.now + period});
+    world.timers.push_back(Timer{window, id, schedule});
   } else {
-    running->period = period;
-    running->nextDue = world.now + period;
+    running->schedule = schedule;  // starting a running timer again restarts its countdown
   }
   // The observer hears the period the program asked for; the system's clamping is its own.
   if (world.observer.timerStarted) world.observer.timerStarted(window, id, periodMs);
@@ -84,7 +79,9 @@ using namespace detail;
 
 std::optional<std::uint32_t> TimerPeriod(platform::WindowHandle window, std::uint32_t id) {
   for (const Timer& timer : TheWorld().timers) {
-    if (timer.window == window && timer.id == id) return timer.period;
+    if (timer.window == window && timer.id == id) {
+      return static_cast<std::uint32_t>(timer.schedule.period);
+    }
   }
   return std::nullopt;
 }

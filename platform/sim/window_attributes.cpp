@@ -186,20 +186,4 @@ std::intptr_t SendToWindow(WindowHandle window, std::uint32_t message, std::uint
   return Send(window, message, wParam, lParam);
 }
 
-void SetEditLimit(WindowHandle edit, std::uint32_t maxLength) {
-  if (SimWindow* found = FindLiving(edit)) found->editLimit = maxLength;
-}
-
-void SetEditPasswordChar(WindowHandle edit, std::uint16_t character) {
-  if (SimWindow* found = FindLiving(edit)) found->passwordChar = character;
-}
-
-void SetEditSelection(WindowHandle edit, std::uint32_t start, std::uint32_t length) {
-  if (SimWindow* found = FindLiving(edit)) found->editSelection = {start, length};
-}
-
-void SetEditTextBand(WindowHandle edit, std::int32_t top, std::int32_t height) {
-  if (SimWindow* found = FindLiving(edit)) found->editTextBand = std::pair{top, height};
-}
-
 }  // namespace pelmora::platform

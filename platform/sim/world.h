@@ -19,6 +19,8 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
+#include "platform/window_tree/timer_schedule.h"
+#include "platform/window_tree/window_node.h"
 
 namespace pelmora::sim::detail {
 
@@ -28,43 +30,22 @@ using platform::Size;
 using platform::WindowClass;
 using platform::WindowHandle;
 
-struct SimWindow {
-  WindowHandle handle = WindowHandle::None;
-  WindowClass windowClass = WindowClass::Frame;
+struct SimWindow : window_tree::WindowNode {
   std::string className;
-  // The style without the state bits (visible, disabled, minimized, maximized): those live
-  // in the flags below and are merged back in by StyleOf.
-  std::uint32_t style = 0;
-  std::uint32_t exStyle = 0;
-  Rect bounds;
+  // `style` holds no state bits (visible, disabled, minimized, maximized): those live in the
+  // node's flags and are merged back in by StyleOf.
   Rect restoredBounds;  // where a maximized window goes back to
-  WindowHandle parent = WindowHandle::None;
-  WindowHandle owner = WindowHandle::None;
-  std::uint32_t childId = 0;
-  std::string text;
-  bool visible = false;
-  bool enabled = true;
-  bool minimized = false;
-  bool maximized = false;
   bool topmost = false;
-  bool movable = true;
   std::int32_t shape = 0;
-  platform::FontSpec font;
   std::vector<std::uint8_t> icon;
   bool iconSet = false;
   std::optional<std::pair<Colour, Colour>> editColours;
   std::uint32_t editLimit = 0;
   std::uint16_t passwordChar = 0;
-  std::optional<std::pair<std::int32_t, std::int32_t>> editTextBand;
   std::pair<std::uint32_t, std::uint32_t> editSelection{0, 0};
   std::uint32_t titleBarDrags = 0;
   bool needsPaint = false;
   bool pressed = false;  // a push button held down by the mouse or Space
-  // Children, top of the stacking order first.
-  std::vector<WindowHandle> children;
-  platform::WindowProcedure* procedure = nullptr;
-  // Destroy has been sent; the window still exists until its NcDestroy has been handled.
-  bool destroying = false;
 };
 
 // A running timer. Its messages are made when the loop finds nothing else to take, so at
@@ -72,8 +53,7 @@ struct SimWindow {
 struct Timer {
   WindowHandle window = WindowHandle::None;
   std::uint32_t id = 0;
-  std::uint32_t period = 0;
-  std::uint64_t nextDue = 0;
+  window_tree::TimerSchedule schedule;  // in milliseconds of the virtual clock
 };
 
 // One entry of the thread's queue. Input messages whose target is the keyboard focus are
@@ -153,7 +133,7 @@ std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wP
                    std::intptr_t lParam = 0);
 std::vector<WindowHandle>& SiblingsOf(const SimWindow& window);
 
-// ---- geometry (windows.cpp) ----
+// ---- geometry (window_attributes.cpp) ----
 struct NonClient {
   std::int32_t left = 0;
   std::int32_t top = 0;
@@ -179,7 +159,7 @@ void ActivateTopLevel(WindowHandle topLevel);
 // focus and the activation cannot stay inside it.
 void LeaveSubtree(WindowHandle window, bool deactivate);
 
-// ---- the loop (loop.cpp) ----
+// ---- the loop (message_loop.cpp) ----
 // Queues an item and, when no loop of the sim is running, processes everything it causes.
 void QueueFromUser(QueuedItem item);
 // Processes everything waiting (due timers included), leaving a quit request queued.

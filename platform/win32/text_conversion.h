@@ -1,15 +1,14 @@
 // Code page 936 bytes (the program's texts) to and from the wide strings of the Windows API.
 // The conversion is explicit so that captions read right whatever the system's ANSI code
-// page is.
+// page is. It is the codec's (platform/codec/wide_text.h): one rule for every text, so an
+// emoji gives one '?' here as everywhere.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "platform/codec/wide_text.h"
 
 namespace pelmora::platform::win32 {
 
-std::wstring WideFrom936(std::string_view text);
-// A character that code page 936 cannot hold becomes '?'.
-std::string Cp936FromWide(std::wstring_view text);
+using codec::Cp936FromWide;
+using codec::WideFrom936;
 
 }  // namespace pelmora::platform::win32

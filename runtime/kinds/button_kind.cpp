@@ -70,9 +70,9 @@ std::uint32_t ButtonStyles(const KindValues& values, std::uint32_t base) {
   return style;
 }
 
-class ButtonControl final : public KindLiveControl {
+class ButtonControl final : public KindValuesControl {
  public:
-  using KindLiveControl::KindLiveControl;
+  using KindValuesControl::KindValuesControl;
 
   bool IsDefaultButton() const override {
     return values_.Number(bp::ButtonType) == kDefaultButton;

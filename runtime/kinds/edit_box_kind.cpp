@@ -136,9 +136,9 @@ bool IsCreationOnly(std::int32_t ownIndex) {
   }
 }
 
-class EditBoxControl final : public KindLiveControl {
+class EditBoxControl final : public KindValuesControl {
  public:
-  using KindLiveControl::KindLiveControl;
+  using KindValuesControl::KindValuesControl;
 
   bool WantsKey(std::uint32_t virtualKey) const override {
     return virtualKey == vocab::vk::Return && values_.Flag(ep::MultiLine) &&

@@ -26,26 +26,21 @@ bool CancelledBy(bool handlerRan, const EventNotice& notice) {
 
 }  // namespace
 
-HtmlViewerControl::HtmlViewerControl(Runtime& runtime, WindowId windowId, ControlId controlId,
+HtmlViewerControl::HtmlViewerControl(Runtime& runtime, const KindCreation& creation,
                                      HtmlViewerBlock stored)
-    : runtime_(runtime), windowId_(windowId), controlId_(controlId), stored_(std::move(stored)) {}
+    : KindLiveControl(runtime, creation), stored_(std::move(stored)) {
+  reportsEnd_ = false;  // until Create hands it over
+}
 
 HtmlViewerControl::~HtmlViewerControl() = default;
 
 HtmlViewerControl* HtmlViewerControl::Create(Runtime& runtime, const KindCreation& creation,
                                              HtmlViewerBlock stored) {
-  auto* control =
-      new HtmlViewerControl(runtime, creation.windowId, creation.controlId, std::move(stored));
-
   platform::WindowSpec request = ControlWindowRequest(creation, platform::WindowClass::BrowserHost);
   request.style = creation.style | vocab::style::Child | vocab::style::ClipSiblings;
-  request.procedure = control;
-  const WindowHandle host = platform::CreateNativeWindow(request);
-  if (host == WindowHandle::None) {
-    delete control;  // no window: no message will ever free it
-    return nullptr;
-  }
-  control->host_ = host;
+  auto* control = new HtmlViewerControl(runtime, creation, std::move(stored));
+  if (!KindLiveControl::CreateNative(control, request)) return nullptr;
+  const WindowHandle host = control->window_;
 
   platform::EnableControlContainment();
   control->browser_ = platform::CreateBrowser(host, *control);
@@ -66,7 +61,7 @@ HtmlViewerControl* HtmlViewerControl::Create(Runtime& runtime, const KindCreatio
     // instead of handing out a freed control.
     if (!platform::WindowExists(host)) return nullptr;
   }
-  control->handedOver_ = true;
+  control->reportsEnd_ = true;
   return control;
 }
 
@@ -161,21 +156,17 @@ const std::string& HtmlViewerControl::ReadPageTitle() {
 
 // ---- Host window -------------------------------------------------------------------------------
 
-std::intptr_t HtmlViewerControl::OnMessage(const platform::Message& message) {
+void HtmlViewerControl::FocusArrived() {
+  if (browser_ && browser_->WindowExists()) browser_->TakeFocus();
+}
+
+std::intptr_t HtmlViewerControl::Handle(const platform::Message& message) {
   switch (message.id) {
     case vocab::msg::Size:
       if (browser_) browser_->FitTo(platform::ClientSizeOf(message.window));
       return 0;
-    case vocab::msg::SetFocus:
-      // The host itself has nothing to type into: the page takes the keys.
-      if (browser_ && browser_->WindowExists()) browser_->TakeFocus();
-      return 0;
     case vocab::msg::Destroy:
       browser_.reset();
-      return 0;
-    case vocab::msg::NcDestroy:
-      if (handedOver_) runtime_.ControlDestroyed(windowId_, controlId_);
-      delete this;
       return 0;
     default:
       return 0;
@@ -184,25 +175,12 @@ std::intptr_t HtmlViewerControl::OnMessage(const platform::Message& message) {
 
 // ---- Browser events ----------------------------------------------------------------------------
 
-EventNotice HtmlViewerControl::Notice(EventNumber event) const {
-  EventNotice notice;
-  notice.windowId = windowId_;
-  notice.controlId = controlId_;
-  notice.eventNumber = event;
-  return notice;
-}
-
-void HtmlViewerControl::Raise(EventNumber event) {
-  EventNotice notice = Notice(event);
-  runtime_.RaiseEvent(notice);
-}
-
 bool HtmlViewerControl::RaiseNavigationEvent(EventNumber event, std::string_view url) {
-  const WindowHandle host = host_;
+  const WindowHandle host = window_;
   insideNavigationEvent_ = true;
   eventAddress_.assign(url);
-  EventNotice notice = Notice(event);
-  const bool handlerRan = runtime_.RaiseEvent(notice);
+  bool handlerRan = false;
+  const EventNotice notice = Raise(event, {}, &handlerRan);
   // A handler that destroyed the window has freed this control: only locals from here on.
   if (platform::WindowExists(host)) {
     insideNavigationEvent_ = false;
@@ -212,11 +190,10 @@ bool HtmlViewerControl::RaiseNavigationEvent(EventNumber event, std::string_view
 }
 
 void HtmlViewerControl::RaiseTitleEvent(std::string_view title) {
-  const WindowHandle host = host_;
+  const WindowHandle host = window_;
   insideTitleEvent_ = true;
   eventTitle_.assign(title);
-  EventNotice notice = Notice(html_viewer::TitleChanged);
-  runtime_.RaiseEvent(notice);
+  Raise(html_viewer::TitleChanged);
   // A handler that destroyed the window has freed this control: only locals from here on.
   if (platform::WindowExists(host)) {
     insideTitleEvent_ = false;
@@ -235,10 +212,8 @@ void HtmlViewerControl::OnNavigateComplete(std::string_view url) {
 void HtmlViewerControl::OnDownloadBegin() { Raise(html_viewer::DownloadStarted); }
 
 void HtmlViewerControl::OnProgressChange(std::int32_t progress, std::int32_t maximum) {
-  EventNotice notice = Notice(html_viewer::ProgressChanged);
-  notice.argumentCount = 1;
-  notice.arguments[0] = static_cast<std::uint32_t>(ProgressPercentage(progress, maximum));
-  runtime_.RaiseEvent(notice);
+  Raise(html_viewer::ProgressChanged,
+        {static_cast<std::uint32_t>(ProgressPercentage(progress, maximum))});
 }
 
 void HtmlViewerControl::OnDownloadComplete() { Raise(html_viewer::DownloadFinished); }
@@ -258,16 +233,13 @@ void HtmlViewerControl::OnTitleChange(std::string_view title) { RaiseTitleEvent(
 void HtmlViewerControl::OnCommandStateChange(std::int32_t command, bool enabled) {
   // Other commands (-1 asks to update them all) concern buttons this control does not have.
   if (command != html_viewer::ForwardCommand && command != html_viewer::BackCommand) return;
-  EventNotice notice = Notice(html_viewer::BackForwardChanged);
-  notice.argumentCount = 2;
-  notice.arguments[0] = command == html_viewer::BackCommand ? 1 : 0;
-  notice.arguments[1] = enabled ? 1 : 0;
-  runtime_.RaiseEvent(notice);
+  Raise(html_viewer::BackForwardChanged,
+        {command == html_viewer::BackCommand ? 1u : 0u, enabled ? 1u : 0u});
 }
 
 bool HtmlViewerControl::OnNewWindow() {
-  EventNotice notice = Notice(html_viewer::NewWindowRequested);
-  const bool handlerRan = runtime_.RaiseEvent(notice);
+  bool handlerRan = false;
+  const EventNotice notice = Raise(html_viewer::NewWindowRequested, {}, &handlerRan);
   return CancelledBy(handlerRan, notice);
 }
 

@@ -28,15 +28,22 @@ KindValues::KindValues(const BlockLayout& layout) {
   }
 }
 
+namespace {
+// The present slot of an own index, for the const and the writable lookup alike.
+template <typename Slots>
+auto* PresentSlot(Slots& slots, std::int32_t ownIndex) {
+  using SlotPointer = decltype(&slots[0]);
+  if (ownIndex < 0 || static_cast<std::size_t>(ownIndex) >= slots.size()) return SlotPointer{};
+  auto& slot = slots[static_cast<std::size_t>(ownIndex)];
+  return slot.present ? &slot : SlotPointer{};
+}
+}  // namespace
+
 const KindValues::Slot* KindValues::Find(std::int32_t ownIndex) const {
-  if (ownIndex < 0 || static_cast<std::size_t>(ownIndex) >= slots_.size()) return nullptr;
-  const Slot& slot = slots_[static_cast<std::size_t>(ownIndex)];
-  return slot.present ? &slot : nullptr;
+  return PresentSlot(slots_, ownIndex);
 }
 
-KindValues::Slot* KindValues::Find(std::int32_t ownIndex) {
-  return const_cast<Slot*>(static_cast<const KindValues*>(this)->Find(ownIndex));
-}
+KindValues::Slot* KindValues::Find(std::int32_t ownIndex) { return PresentSlot(slots_, ownIndex); }
 
 std::uint32_t KindValues::Number(std::int32_t ownIndex) const {
   const Slot* slot = Find(ownIndex);

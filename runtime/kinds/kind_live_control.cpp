@@ -1,7 +1,5 @@
 #include "runtime/kinds/kind_live_control.h"
 
-#include <utility>
-
 namespace pelmora {
 
 StyleBits EdgeStyles(std::uint32_t borderStyle) {
@@ -29,12 +27,8 @@ EventNotice MakeNotice(WindowId windowId, ControlId controlId, EventNumber event
   return notice;
 }
 
-KindLiveControl::KindLiveControl(Runtime& runtime, const KindCreation& creation,
-                                 KindValues values)
-    : runtime_(runtime),
-      windowId_(creation.windowId),
-      controlId_(creation.controlId),
-      values_(std::move(values)) {}
+KindLiveControl::KindLiveControl(Runtime& runtime, const KindCreation& creation)
+    : runtime_(runtime), windowId_(creation.windowId), controlId_(creation.controlId) {}
 
 LiveControl* KindLiveControl::CreateNative(KindLiveControl* control, platform::WindowSpec request) {
   request.procedure = control;
@@ -47,10 +41,11 @@ LiveControl* KindLiveControl::CreateNative(KindLiveControl* control, platform::W
   return control;
 }
 
-EventNotice KindLiveControl::Raise(EventNumber event,
-                                   std::initializer_list<std::uint32_t> arguments) {
+EventNotice KindLiveControl::Raise(EventNumber event, std::initializer_list<std::uint32_t> arguments,
+                                   bool* handlerRan) {
   EventNotice notice = MakeNotice(windowId_, controlId_, event, arguments);
-  runtime_.RaiseEvent(notice);
+  const bool ran = runtime_.RaiseEvent(notice);
+  if (handlerRan != nullptr) *handlerRan = ran;
   return notice;
 }
 
@@ -60,7 +55,7 @@ std::intptr_t KindLiveControl::OnMessage(const platform::Message& message) {
 
   if (message.id == vocab::msg::NcDestroy) {
     // The run time forgets the control first; then it goes, and nothing touches it again.
-    runtime_.ControlDestroyed(windowId_, controlId_);
+    if (reportsEnd_) runtime_.ControlDestroyed(windowId_, controlId_);
     delete this;
     return 0;
   }
@@ -68,12 +63,14 @@ std::intptr_t KindLiveControl::OnMessage(const platform::Message& message) {
   // A handler may destroy the window (and with it this control); stop then.
   platform::WindowHandle window = message.window;
   if (message.id == vocab::msg::SetFocus) {
-    Raise(common_event::GotFocus);
-    if (!platform::WindowExists(window)) return 0;
+    if (RaisesFocusEvents()) {
+      Raise(common_event::GotFocus);
+      if (!platform::WindowExists(window)) return 0;
+    }
     FocusArrived();
     return 0;
   }
-  if (message.id == vocab::msg::KillFocus) {
+  if (message.id == vocab::msg::KillFocus && RaisesFocusEvents()) {
     Raise(common_event::LostFocus);
     return 0;
   }

@@ -89,9 +89,9 @@ platform::Rect Shifted(platform::Rect area, std::int32_t by) {
   return area;
 }
 
-class LabelControl final : public KindLiveControl {
+class LabelControl final : public KindValuesControl {
  public:
-  using KindLiveControl::KindLiveControl;
+  using KindValuesControl::KindValuesControl;
 
   std::string_view MnemonicCaption() const override { return values_.Text(lp::Text); }
 

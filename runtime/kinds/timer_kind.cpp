@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/platform.h"
+#include "runtime/kinds/kind_live_control.h"
 #include "runtime/kinds/timer_block.h"
 #include "runtime/runtime.h"
 
@@ -10,26 +11,15 @@ namespace pelmora {
 
 namespace {
 
-using platform::WindowHandle;
-
-// One live timer. Its hidden window's procedure is the control itself; the control frees
-// itself after the window's final message.
-class TimerControl final : public LiveControl, public platform::WindowProcedure {
+// One live timer: a hidden window owning one system timer.
+class TimerControl final : public KindLiveControl {
  public:
-  TimerControl(Runtime& runtime, WindowId windowId, ControlId controlId, std::int32_t period)
-      : runtime_(runtime), windowId_(windowId), controlId_(controlId), period_(period) {}
+  TimerControl(Runtime& runtime, const KindCreation& creation, std::int32_t period)
+      : KindLiveControl(runtime, creation), period_(period) {}
 
-  WindowHandle Window() const override { return window_; }
-
-  bool Create(const KindCreation& creation) {
-    platform::WindowSpec request = ControlWindowRequest(creation, platform::WindowClass::TimerHost);
-    request.style = creation.style | vocab::style::Child | vocab::style::ClipSiblings;
-    request.procedure = this;
-    window_ = platform::CreateNativeWindow(request);
-    if (window_ == WindowHandle::None) return false;
-    // A stored positive period runs from the moment the window exists, without any write.
+  // A stored positive period runs from the moment the window exists, without any write.
+  void StartStoredPeriod() {
     if (period_ > 0) Start(period_);
-    return true;
   }
 
   std::int32_t Period() const { return period_; }
@@ -47,20 +37,20 @@ class TimerControl final : public LiveControl, public platform::WindowProcedure 
     if (value > 0) Start(value);
   }
 
-  std::intptr_t OnMessage(const platform::Message& message) override {
+ protected:
+  // A hidden window never has the keyboard focus to report.
+  bool RaisesFocusEvents() const override { return false; }
+
+  std::intptr_t Handle(const platform::Message& message) override {
     switch (message.id) {
       case vocab::msg::Timer:
-        RaiseTick();  // may destroy the window and with it this control: touch nothing after
+        Raise(timer::Tick);  // may destroy the window and with it this control: touch nothing after
         return 0;
       case vocab::msg::Destroy:
         if (running_) {
           platform::StopTimer(message.window, timer::SystemTimerId);
           running_ = false;
         }
-        return 0;
-      case vocab::msg::NcDestroy:
-        runtime_.ControlDestroyed(windowId_, controlId_);
-        delete this;
         return 0;
       default:
         return 0;
@@ -75,20 +65,8 @@ class TimerControl final : public LiveControl, public platform::WindowProcedure 
     running_ = true;
   }
 
-  void RaiseTick() {
-    EventNotice notice;
-    notice.windowId = windowId_;
-    notice.controlId = controlId_;
-    notice.eventNumber = timer::Tick;
-    runtime_.RaiseEvent(notice);
-  }
-
-  Runtime& runtime_;
-  const WindowId windowId_;
-  const ControlId controlId_;
   std::int32_t period_;
   bool running_ = false;
-  WindowHandle window_ = WindowHandle::None;
 };
 
 constexpr std::array<PropertyType, 9> kPropertyTypes = {
@@ -118,12 +96,11 @@ class TimerKindImpl final : public ControlKind {
   LiveControl* CreateKindControl(Runtime& runtime, const KindCreation& creation) override {
     const auto block = ReadTimerBlock(creation.block);
     if (!block) return nullptr;
-    auto* control =
-        new TimerControl(runtime, creation.windowId, creation.controlId, block->period);
-    if (!control->Create(creation)) {
-      delete control;  // no window: no message will ever free it
-      return nullptr;
-    }
+    platform::WindowSpec request = ControlWindowRequest(creation, platform::WindowClass::TimerHost);
+    request.style = creation.style | vocab::style::Child | vocab::style::ClipSiblings;
+    auto* control = new TimerControl(runtime, creation, block->period);
+    if (!KindLiveControl::CreateNative(control, request)) return nullptr;
+    control->StartStoredPeriod();
     return control;
   }
 

@@ -16,9 +16,9 @@ using WindowStyles = StyleBits;
 // Used at creation and again whenever a property they depend on is written.
 WindowStyles DeriveWindowStyles(const KindValues& values, WindowStyles base);
 
-class WindowControl final : public KindLiveControl {
+class WindowControl final : public KindValuesControl {
  public:
-  using KindLiveControl::KindLiveControl;
+  using KindValuesControl::KindValuesControl;
 
   bool PreTranslate(platform::Message& message) override;
   void ShowAfterLoad() override;

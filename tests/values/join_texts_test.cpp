@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/values.h"
+#include "runtime/values/values.h"
 #include "tests/values/value_test_support.h"
 
 namespace pelmora {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/number_text_narrow.h"
+#include "runtime/values/number_text_narrow.h"
 
 namespace pelmora {
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "platform/sim/sim.h"
-#include "runtime/values.h"
+#include "runtime/values/values.h"
 #include "tests/values/value_test_support.h"
 
 namespace pelmora {

@@ -9,8 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "runtime/number_text.h"
-#include "runtime/values.h"
+#include "runtime/values/number_text.h"
+#include "runtime/values/values.h"
 #include "tests/values/value_test_support.h"
 
 namespace pelmora {

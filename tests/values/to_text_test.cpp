@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/values.h"
+#include "runtime/values/values.h"
 #include "tests/values/value_test_support.h"
 
 namespace pelmora {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/values.h"
+#include "runtime/values/values.h"
 #include "tests/values/value_test_support.h"
 
 namespace pelmora {

@@ -10,8 +10,8 @@
 #include <map>
 #include <vector>
 
-#include "runtime/value_memory.h"
-#include "runtime/values.h"
+#include "runtime/values/value_memory.h"
+#include "runtime/values/values.h"
 
 namespace pelmora::testing {
 

@@ -8,6 +8,9 @@
 //
 // The window has the main window's size and the view the page view's, so both programs do the
 // same drawing work.
+//
+// It lives here, not in bench/, because it includes GTK and WebKit, and only platform/ may
+// include system headers; bench/desktop/rhythm.py is what runs it.
 #include <webkit2/webkit2.h>
 
 #include <cstdio>

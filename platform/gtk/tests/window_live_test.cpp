@@ -32,7 +32,10 @@ TEST_F(LiveTest, SettingAnEditBoxTextReportsOneChangeEachTime) {
   platform::DestroyNativeWindow(frame);
 }
 
-TEST_F(LiveTest, DestroyReachesChildrenBeforeTheParentsFinalMessage) {
+// The destroy order of the Windows program's system, shared with the sim: Destroy to every
+// window of the tree parents first, then the final messages children first. (This back end
+// used to interleave them: each child's NcDestroy came right after its own Destroy.)
+TEST_F(LiveTest, DestroyReachesEveryWindowBeforeAnyFinalMessage) {
   Log log;
   RecordingProcedure frameProcedure("frame", log);
   RecordingProcedure buttonProcedure("button", log);
@@ -48,8 +51,8 @@ TEST_F(LiveTest, DestroyReachesChildrenBeforeTheParentsFinalMessage) {
     if (m.id == vocab::msg::Destroy) existedDuringDestroy = platform::WindowExists(m.window);
   };
   platform::DestroyNativeWindow(frame);
-  EXPECT_EQ(log, (Log{"frame Destroy", "label Destroy", "label NcDestroy", "button Destroy",
-                      "button NcDestroy", "frame NcDestroy"}));
+  EXPECT_EQ(log, (Log{"frame Destroy", "label Destroy", "button Destroy", "button NcDestroy",
+                      "label NcDestroy", "frame NcDestroy"}));
   EXPECT_TRUE(existedDuringDestroy);
   EXPECT_FALSE(platform::WindowExists(frame));
   EXPECT_FALSE(platform::WindowExists(button));
@@ -57,6 +60,27 @@ TEST_F(LiveTest, DestroyReachesChildrenBeforeTheParentsFinalMessage) {
   WindowHandle next = MakeFrame(&frameProcedure, {0, 0, 10, 10});
   EXPECT_GT(static_cast<std::uintptr_t>(next), static_cast<std::uintptr_t>(button));
   platform::DestroyNativeWindow(next);
+}
+
+// Owned windows go before their owner, each with its whole sequence (this back end used to
+// leave them standing).
+TEST_F(LiveTest, OwnedWindowsGoBeforeTheirOwner) {
+  Log log;
+  RecordingProcedure ownerProcedure("owner", log);
+  RecordingProcedure ownedProcedure("owned", log);
+  platform::WindowSpec request;
+  request.windowClass = platform::WindowClass::HiddenOwner;
+  request.procedure = &ownerProcedure;
+  const WindowHandle owner = platform::CreateNativeWindow(request);
+  request.windowClass = platform::WindowClass::Frame;
+  request.style = vocab::style::Caption | vocab::style::SystemMenu;
+  request.rect = {50, 50, 200, 100};
+  request.owner = owner;
+  request.procedure = &ownedProcedure;
+  const WindowHandle owned = platform::CreateNativeWindow(request);
+  platform::DestroyNativeWindow(owner);
+  EXPECT_EQ(log, (Log{"owned Destroy", "owned NcDestroy", "owner Destroy", "owner NcDestroy"}));
+  EXPECT_FALSE(platform::WindowExists(owned));
 }
 
 }  // namespace

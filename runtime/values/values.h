@@ -16,7 +16,7 @@
 
 #include "platform/platform.h"
 #include "runtime/runtime.h"
-#include "runtime/value_memory.h"
+#include "runtime/values/value_memory.h"
 
 namespace pelmora {
 

@@ -1,7 +1,11 @@
-// Creation and destruction of simulated windows, and moving a child to another parent.
+// Creation and destruction of simulated windows, moving a child to another parent, and
+// visibility, enabled state and minimize / maximize, with the messages the system sends for
+// each change.
 #include <algorithm>
 
 #include "platform/sim/world.h"
+#include "platform/window_tree/destroy_sequence.h"
+#include "platform/window_tree/shown_chain.h"
 
 namespace pelmora::sim::detail {
 namespace {
@@ -13,17 +17,9 @@ std::uintptr_t nextHandle = 0x10000;
 constexpr std::uint32_t kStateBits = vocab::style::Visible | vocab::style::Disabled |
                                      vocab::style::Minimize | vocab::style::Maximize;
 
-void CollectSubtree(WindowHandle window, std::vector<WindowHandle>& parentsFirst) {
-  SimWindow* found = FindLiving(window);
-  if (found == nullptr) return;
-  parentsFirst.push_back(window);
-  const std::vector<WindowHandle> children = found->children;
-  for (WindowHandle child : children) CollectSubtree(child, parentsFirst);
-}
-
 // The final message, then the record goes. The procedure is detached before the call: it
 // may free itself while handling NcDestroy.
-void Finish(WindowHandle handle) {
+void FinishWindow(WindowHandle handle) {
   SimWindow* window = Find(handle);
   if (window == nullptr) return;
   // Children made while the window was being destroyed go with it.
@@ -50,6 +46,28 @@ void Finish(WindowHandle handle) {
   DropQueuedFor(handle);
   world.windows.erase(static_cast<std::uintptr_t>(handle));
 }
+
+class SimDestroySteps final : public window_tree::DestroySteps {
+ public:
+  bool IsLiving(WindowHandle window) override { return FindLiving(window) != nullptr; }
+  std::vector<WindowHandle> OwnedBy(WindowHandle owner) override {
+    std::vector<WindowHandle> owned;
+    for (const auto& [key, window] : TheWorld().windows) {
+      if (window->owner == owner && !window->destroying) owned.push_back(window->handle);
+    }
+    return owned;
+  }
+  std::vector<WindowHandle> ChildrenOf(WindowHandle window) override {
+    SimWindow* found = Find(window);
+    return found == nullptr ? std::vector<WindowHandle>{} : found->children;
+  }
+  void LeaveTree(WindowHandle top) override { LeaveSubtree(top, true); }
+  void MarkDestroying(WindowHandle window) override {
+    if (SimWindow* found = Find(window)) found->destroying = true;
+  }
+  void SendDestroy(WindowHandle window) override { Send(window, vocab::msg::Destroy); }
+  void Finish(WindowHandle window) override { FinishWindow(window); }
+};
 
 }  // namespace
 }  // namespace pelmora::sim::detail
@@ -98,27 +116,8 @@ WindowHandle CreateNativeWindow(const WindowSpec& request) {
 }
 
 void DestroyNativeWindow(WindowHandle handle) {
-  if (FindLiving(handle) == nullptr) return;
-  World& world = TheWorld();
-  // Owned windows go before their owner.
-  std::vector<WindowHandle> owned;
-  for (const auto& [key, window] : world.windows) {
-    if (window->owner == handle && !window->destroying) owned.push_back(window->handle);
-  }
-  for (WindowHandle window : owned) DestroyNativeWindow(window);
-  if (FindLiving(handle) == nullptr) return;
-
-  // The focus and the activation leave the windows while they still fully exist.
-  LeaveSubtree(handle, true);
-  std::vector<WindowHandle> parentsFirst;
-  CollectSubtree(handle, parentsFirst);
-  for (WindowHandle window : parentsFirst) {
-    if (SimWindow* found = Find(window)) found->destroying = true;
-  }
-  for (WindowHandle window : parentsFirst) Send(window, vocab::msg::Destroy);
-  for (auto window = parentsFirst.rbegin(); window != parentsFirst.rend(); ++window) {
-    Finish(*window);
-  }
+  SimDestroySteps steps;
+  window_tree::DestroyWindowTree(handle, steps);
 }
 
 bool WindowExists(WindowHandle window) { return Find(window) != nullptr; }
@@ -139,6 +138,98 @@ void Reparent(WindowHandle handle, WindowHandle newParent) {
   window->parent = newParent;
   std::vector<WindowHandle>& siblings = SiblingsOf(*window);
   siblings.insert(siblings.begin(), handle);
+}
+
+namespace {
+
+Rect WorkArea() { return WorkAreaNear(WindowHandle::None); }
+
+// Leaves the minimized or maximized state for the normal one.
+void RestoreState(WindowHandle handle) {
+  SimWindow* window = FindLiving(handle);
+  if (window == nullptr) return;
+  if (window->maximized) {
+    window->maximized = false;
+    window->minimized = false;
+    ApplyBounds(handle, window->restoredBounds, 0);
+  } else if (window->minimized) {
+    window->minimized = false;
+    const Size client = ClientSize(*window);
+    Send(handle, vocab::msg::Size, 0, PackPoint(client.width, client.height));
+  }
+}
+
+}  // namespace
+
+void ShowNativeWindow(WindowHandle handle, vocab::Show command) {
+  SimWindow* window = FindLiving(handle);
+  if (window == nullptr) return;
+  const bool topLevel = window->parent == WindowHandle::None;
+  if (command == vocab::Show::Hide) {
+    if (!window->visible) return;
+    window->visible = false;
+    Send(handle, vocab::msg::ShowWindow, 0);
+    LeaveSubtree(handle, true);
+    return;
+  }
+  if (!window->visible) {
+    window->visible = true;
+    Send(handle, vocab::msg::ShowWindow, 1);
+    if (topLevel && TheWorld().observer.windowShown) TheWorld().observer.windowShown(handle);
+  }
+  window = FindLiving(handle);
+  if (window == nullptr) return;
+  switch (command) {
+    case vocab::Show::Normal:
+    case vocab::Show::Restore:
+      RestoreState(handle);
+      break;
+    case vocab::Show::ShowMaximized:
+      if (!window->maximized) {
+        if (!window->minimized) window->restoredBounds = window->bounds;
+        window->minimized = false;
+        window->maximized = true;
+        ApplyBounds(handle, WorkArea(), 2);
+      }
+      break;
+    case vocab::Show::ShowMinimized:
+      if (!window->minimized) {
+        window->minimized = true;
+        Send(handle, vocab::msg::Size, 1, 0);
+      }
+      break;
+    case vocab::Show::Show:
+    case vocab::Show::ShowNoActivate:
+    case vocab::Show::Hide:
+      break;
+  }
+  if (topLevel && command != vocab::Show::ShowNoActivate) ActivateTopLevel(handle);
+}
+
+bool IsShown(WindowHandle handle) {
+  return window_tree::IsShownChain(handle, [](WindowHandle window) { return Find(window); });
+}
+
+bool IsMinimized(WindowHandle window) {
+  SimWindow* found = Find(window);
+  return found != nullptr && found->minimized;
+}
+
+bool IsMaximized(WindowHandle window) {
+  SimWindow* found = Find(window);
+  return found != nullptr && found->maximized;
+}
+
+void EnableNativeWindow(WindowHandle handle, bool enabled) {
+  SimWindow* window = FindLiving(handle);
+  if (window == nullptr || window->enabled == enabled) return;
+  window->enabled = enabled;
+  if (!enabled) LeaveSubtree(handle, false);
+}
+
+bool IsEnabled(WindowHandle window) {
+  SimWindow* found = Find(window);
+  return found != nullptr && found->enabled;
 }
 
 }  // namespace pelmora::platform

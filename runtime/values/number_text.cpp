@@ -1,4 +1,4 @@
-#include "runtime/number_text.h"
+#include "runtime/values/number_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "runtime/number_text_narrow.h"
+#include "runtime/values/number_text_narrow.h"
 
 namespace pelmora {
 

@@ -1,7 +1,7 @@
 // Floating-point values to integers.
 #include <limits>
 
-#include "runtime/values.h"
+#include "runtime/values/values.h"
 
 namespace pelmora {
 

@@ -2,8 +2,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "runtime/number_text.h"
-#include "runtime/values.h"
+#include "runtime/values/number_text.h"
+#include "runtime/values/values.h"
 
 namespace pelmora {
 

@@ -2,7 +2,7 @@
 // 15-bit outputs are the same on every system, so a seed always gives the same numbers.
 #include <algorithm>
 
-#include "runtime/values.h"
+#include "runtime/values/values.h"
 
 namespace pelmora {
 

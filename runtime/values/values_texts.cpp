@@ -2,7 +2,7 @@
 #include <cstring>
 #include <limits>
 
-#include "runtime/values.h"
+#include "runtime/values/values.h"
 
 namespace pelmora {
 

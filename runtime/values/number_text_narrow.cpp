@@ -1,4 +1,4 @@
-#include "runtime/number_text_narrow.h"
+#include "runtime/values/number_text_narrow.h"
 
 #include <algorithm>
 
