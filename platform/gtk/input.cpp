@@ -256,7 +256,11 @@ bool OfferKey(GdkEvent* event) {
   if (Offer(message)) return false;
   target = Find(handle);
   if (target == nullptr) return false;
-  if (!press) return true;
+  // The system's push button clicks on Space alone; GtkButton would also take Enter as a
+  // click. The button's messages are offered as usual, the widget never sees the key.
+  const bool gtkOwnClick =
+      target->windowClass == platform::WindowClass::Button && virtualKey == vocab::vk::Return;
+  if (!press) return !gtkOwnClick;
 
   if (id == msg::SysKeyDown && virtualKey == vocab::vk::F4 && (heldModifiers & kAlt) != 0) {
     // Alt+F4 asks the top level to close, also where no window manager does it.
@@ -264,7 +268,7 @@ bool OfferKey(GdkEvent* event) {
     return false;
   }
   std::string typed = TypedCharacters(key, virtualKey);
-  if (typed.empty()) return true;
+  if (typed.empty()) return !gtkOwnClick;
   std::string delivered;
   bool replaced = false;
   for (char byte : typed) {
@@ -275,7 +279,7 @@ bool OfferKey(GdkEvent* event) {
     if (character.wParam != code && character.wParam != 0) replaced = true;
     delivered.push_back(static_cast<char>(character.wParam & 0xFF));
   }
-  if (!replaced) return true;
+  if (!replaced) return !gtkOwnClick;
   // The filter changed the character: the replacement is typed instead of the key's own.
   if (NativeWindow* again = Find(handle)) PutIntoEntry(*again, delivered);
   return false;

@@ -130,6 +130,33 @@ TEST_F(LiveTest, AClaimedKeyNeverReachesTheWidget) {
   platform::DestroyNativeWindow(frame);
 }
 
+TEST_F(LiveTest, EnterOnAFocusedButtonClicksNothingAndSpaceClicksIt) {
+  Log log;
+  RecordingProcedure frameProcedure("frame", log);
+  RecordingProcedure buttonProcedure("button", log);
+  RecordingFilter filter(log);
+  WindowHandle frame = MakeFrame(&frameProcedure, {100, 100, 300, 200});
+  WindowHandle button = MakeChild(frame, platform::WindowClass::Button, {40, 50, 120, 60},
+                                  &buttonProcedure, "go");
+  filter.Name(button, "button");
+  platform::InstallMessageFilter(&filter);
+  ASSERT_TRUE(ShowAndActivate(frame));
+  platform::SetFocusTo(button);
+  ASSERT_TRUE(WaitFor([&] { return platform::FocusedWindow() == button; }));
+  log.clear();
+
+  Xdotool("key --delay 80 Return KP_Enter space");
+  ASSERT_TRUE(WaitFor([&] {
+    return std::count(log.begin(), log.end(), "button Clicked") >= 1;
+  }, 5000));
+  RunFor(300);
+  // The run time still sees Enter, as the system's button gets it; only Space clicks.
+  const std::string enter = "button KeyDown " + std::to_string(vocab::vk::Return);
+  EXPECT_EQ(std::count(log.begin(), log.end(), enter), 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "button Clicked"), 1);
+  platform::DestroyNativeWindow(frame);
+}
+
 }  // namespace
 }  // namespace pelmora::gtk::testing
 
