@@ -267,12 +267,4 @@ void SetEditTextBand(WindowHandle edit, std::int32_t top, std::int32_t height) {
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// ---- Timers ------------------------------------------------------------------------------
-
-void StartTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) {
-  SetTimer(ToHwnd(window), id, periodMs, nullptr);
-}
-
-void StopTimer(WindowHandle window, std::uint32_t id) { KillTimer(ToHwnd(window), id); }
-
 }  // namespace pelmora::platform
