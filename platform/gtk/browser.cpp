@@ -84,9 +84,12 @@ class WebKitBrowser final : public platform::Browser {
   }
 
   void Zoom(std::int32_t level) override {
-    if (view_ == nullptr) return;
-    std::int32_t clamped = level < 0 ? 0 : level > 4 ? 4 : level;
-    webkit_web_view_set_zoom_level(view_, kTextZoom[static_cast<std::size_t>(clamped)]);
+    // The kind keeps the level within the seam's range (0..4); this only keeps the index
+    // inside the table. A level outside it leaves the zoom as it is.
+    if (view_ == nullptr || level < 0 || static_cast<std::size_t>(level) >= kTextZoom.size()) {
+      return;
+    }
+    webkit_web_view_set_zoom_level(view_, kTextZoom[static_cast<std::size_t>(level)]);
   }
 
   void PutOffline(bool offline) override {
