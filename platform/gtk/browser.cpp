@@ -252,12 +252,12 @@ class WebKitBrowser final : public platform::Browser {
     bool back = webkit_web_view_can_go_back(self->view_);
     if (forward != self->canGoForward_) {
       self->canGoForward_ = forward;
-      self->events_.OnCommandStateChange(1, forward);
+      self->events_.OnCommandStateChange(vocab::browser_command::Forward, forward);
       if (!*alive) return;
     }
     if (back != self->canGoBack_) {
       self->canGoBack_ = back;
-      self->events_.OnCommandStateChange(2, back);
+      self->events_.OnCommandStateChange(vocab::browser_command::Back, back);
     }
   }
 
