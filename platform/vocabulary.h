@@ -178,6 +178,13 @@ inline constexpr std::uint32_t SingleLine = 0x0020;
 inline constexpr std::uint32_t NoClip = 0x0100;
 }  // namespace dt
 
+// The browser's command numbers in BrowserEvents::OnCommandStateChange: the commands whose
+// state the page view reports (its back and forward buttons).
+namespace browser_command {
+inline constexpr std::int32_t Forward = 1;
+inline constexpr std::int32_t Back = 2;
+}  // namespace browser_command
+
 // Show commands.
 enum class Show : std::int32_t {
   Hide = 0,

@@ -84,9 +84,12 @@ class WebKitBrowser final : public platform::Browser {
   }
 
   void Zoom(std::int32_t level) override {
-    if (view_ == nullptr) return;
-    std::int32_t clamped = level < 0 ? 0 : level > 4 ? 4 : level;
-    webkit_web_view_set_zoom_level(view_, kTextZoom[static_cast<std::size_t>(clamped)]);
+    // The kind keeps the level within the seam's range (0..4); this only keeps the index
+    // inside the table. A level outside it leaves the zoom as it is.
+    if (view_ == nullptr || level < 0 || static_cast<std::size_t>(level) >= kTextZoom.size()) {
+      return;
+    }
+    webkit_web_view_set_zoom_level(view_, kTextZoom[static_cast<std::size_t>(level)]);
   }
 
   void PutOffline(bool offline) override {
@@ -249,12 +252,12 @@ class WebKitBrowser final : public platform::Browser {
     bool back = webkit_web_view_can_go_back(self->view_);
     if (forward != self->canGoForward_) {
       self->canGoForward_ = forward;
-      self->events_.OnCommandStateChange(1, forward);
+      self->events_.OnCommandStateChange(vocab::browser_command::Forward, forward);
       if (!*alive) return;
     }
     if (back != self->canGoBack_) {
       self->canGoBack_ = back;
-      self->events_.OnCommandStateChange(2, back);
+      self->events_.OnCommandStateChange(vocab::browser_command::Back, back);
     }
   }
 

@@ -9,6 +9,11 @@
 
 namespace pelmora::platform::win32 {
 
+// The control's command numbers are the seam's, so CommandStateChange passes them on as they
+// come (its CSC_UPDATECOMMANDS, -1, too; the kind ignores every number but these two).
+static_assert(CSC_NAVIGATEFORWARD == vocab::browser_command::Forward);
+static_assert(CSC_NAVIGATEBACK == vocab::browser_command::Back);
+
 namespace {
 
 // Arguments arrive last first: the event's n-th declared parameter is rgvarg[count - 1 - n].

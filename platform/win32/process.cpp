@@ -1,5 +1,5 @@
-// The process services of the seam: error mode, OLE, floating point, heap, paths, the error
-// box, help and the end of the process.
+// The process services of the seam: error mode, OLE, floating point, heap, paths, help,
+// modifier keys and the end of the process.
 #include <windows.h>
 #include <float.h>
 #include <ole2.h>
@@ -94,11 +94,6 @@ void* HeapAllocate(std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, by
 
 void HeapRelease(void* block) {
   if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
-}
-
-void ShowErrorBox(std::string_view caption, std::string_view text) {
-  MessageBoxW(nullptr, win32::WideFrom936(text).c_str(), win32::WideFrom936(caption).c_str(),
-              MB_OK | MB_ICONERROR);
 }
 
 bool OpenHelp(std::string_view file, std::uint32_t context) {

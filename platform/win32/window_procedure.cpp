@@ -2,7 +2,7 @@
 
 #include "platform/win32/browser_keys.h"
 #include "platform/win32/dpi_scaling.h"
-#include "platform/win32/edit_band.h"
+#include "platform/win32/edit_boxes.h"
 #include "platform/win32/gdi_canvas.h"
 #include "platform/win32/window_record.h"
 

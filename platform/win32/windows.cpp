@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include "platform/platform.h"
-#include "platform/win32/character_codes.h"
 #include "platform/win32/dpi_scaling.h"
 #include "platform/win32/text_conversion.h"
 #include "platform/win32/window_classes.h"
@@ -234,45 +233,5 @@ std::intptr_t SendToWindow(WindowHandle window, std::uint32_t message, std::uint
                            std::intptr_t lParam) {
   return SendMessageW(ToHwnd(window), message, wParam, lParam);
 }
-
-// ---- Edit boxes --------------------------------------------------------------------------
-
-void SetEditLimit(WindowHandle edit, std::uint32_t maxLength) {
-  SendMessageW(ToHwnd(edit), EM_LIMITTEXT, maxLength, 0);
-}
-
-void SetEditPasswordChar(WindowHandle edit, std::uint16_t character) {
-  // The stored character is a code page 936 code (a double-byte one as lead << 8 | trail).
-  const wchar_t wide = character == 0 ? L'\0' : win32::WideCharOf(character);
-  SendMessageW(ToHwnd(edit), EM_SETPASSWORDCHAR, wide, 0);
-  InvalidateRect(ToHwnd(edit), nullptr, TRUE);
-}
-
-void SetEditSelection(WindowHandle edit, std::uint32_t start, std::uint32_t length) {
-  const HWND hwnd = ToHwnd(edit);
-  SendMessageW(hwnd, EM_SETSEL, start, start + length);
-  SendMessageW(hwnd, EM_SCROLLCARET, 0, 0);
-}
-
-void SetEditTextBand(WindowHandle edit, std::int32_t top, std::int32_t height) {
-  const HWND hwnd = ToHwnd(edit);
-  win32::WindowRecord* record = win32::RecordOf(hwnd);
-  if (record == nullptr || record->systemProcedure == nullptr) return;
-  if (height > 0) {
-    record->textBand = win32::EditTextBand{top, height, {}, {}};
-  } else {
-    record->textBand.reset();
-  }
-  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// ---- Timers ------------------------------------------------------------------------------
-
-void StartTimer(WindowHandle window, std::uint32_t id, std::uint32_t periodMs) {
-  SetTimer(ToHwnd(window), id, periodMs, nullptr);
-}
-
-void StopTimer(WindowHandle window, std::uint32_t id) { KillTimer(ToHwnd(window), id); }
 
 }  // namespace pelmora::platform

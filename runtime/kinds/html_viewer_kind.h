@@ -2,6 +2,7 @@
 // between numbered properties and events and the browser's own interface.
 #pragma once
 
+#include "platform/vocabulary.h"
 #include "runtime/control_kind.h"
 #include "runtime/ids.h"
 
@@ -29,9 +30,9 @@ inline constexpr EventNumber TitleChanged = 7;
 inline constexpr EventNumber BackForwardChanged = 8;  // (1 back / 0 forward, enabled)
 inline constexpr EventNumber NewWindowRequested = 9;  // a false result cancels
 
-// The browser's command-state numbers that reach BackForwardChanged.
-inline constexpr std::int32_t ForwardCommand = 1;
-inline constexpr std::int32_t BackCommand = 2;
+// The browser's command-state numbers that reach BackForwardChanged (the seam's).
+inline constexpr std::int32_t ForwardCommand = vocab::browser_command::Forward;
+inline constexpr std::int32_t BackCommand = vocab::browser_command::Back;
 }  // namespace html_viewer
 
 ControlKind& HtmlViewerKind();

@@ -1,0 +1,61 @@
+// The screen as the run time lays windows out on it: screen and work-area sizes, the system's
+// edge height and face colour, and text measuring.
+#include <windows.h>
+
+#include "platform/platform.h"
+#include "platform/win32/dpi_scaling.h"
+#include "platform/win32/fonts.h"
+#include "platform/win32/text_conversion.h"
+#include "platform/win32/window_record.h"
+
+namespace pelmora::platform {
+
+using win32::ToHwnd;
+
+// Screen sizes and positions reach the run time in design pixels, like everything it lays out.
+Size ScreenSize() {
+  return win32::ToDesign(Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
+                         win32::SystemDpi());
+}
+
+Rect WorkAreaNear(WindowHandle window) {
+  RECT area{};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  const HMONITOR monitor = MonitorFromWindow(ToHwnd(window), MONITOR_DEFAULTTONEAREST);
+  if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) {
+    area = info.rcWork;
+  } else {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  }
+  // In the window's own scale: the run time gives the area back to SetBounds of that window.
+  return win32::ToDesign(Rect{area.left, area.top, area.right - area.left, area.bottom - area.top},
+                         win32::DpiOf(ToHwnd(window)));
+}
+
+std::int32_t EdgeHeight() { return win32::DesignMetric(SM_CYEDGE); }
+
+Colour FaceColour() { return GetSysColor(COLOR_BTNFACE); }
+
+Size MeasureText(const FontSpec& font, std::string_view text) {
+  // Measured with the font as the screen shows it, not at 96 dpi: glyphs do not grow exactly
+  // with the scale, and a label sized from a 96-dpi measurement could wrap. The device size is
+  // rounded up into design pixels, so scaled back it holds the text.
+  const int dpi = win32::SystemDpi();
+  const HDC dc = GetDC(nullptr);
+  bool owned = false;
+  const HFONT made = win32::MakeFont(font, dpi, owned);
+  const HGDIOBJ previous = SelectObject(dc, made);
+  const std::wstring wide = win32::WideFrom936(text);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, previous);
+  if (owned) DeleteObject(made);
+  ReleaseDC(nullptr, dc);
+  const auto roundUp = [dpi](LONG device) {
+    return static_cast<std::int32_t>((device * win32::kDesignDpi + dpi - 1) / dpi);
+  };
+  return Size{roundUp(size.cx), roundUp(size.cy)};
+}
+
+}  // namespace pelmora::platform
