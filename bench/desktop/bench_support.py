@@ -1,20 +1,17 @@
-"""What the desktop benchmarks share: a virtual screen (from the end-to-end tests' support), a
-local page server that notes when each request arrived, the processes a program started with
-their memory (PSS) and CPU time read from /proc, and the Linux program driven as a user drives
-it.
+"""What the desktop benchmarks share: a virtual screen and a local page server that notes when
+each request arrived (both from the end-to-end tests' support), the processes a program started
+with their memory (PSS) and CPU time read from /proc, and the Linux program driven as a user
+drives it.
 
 The benchmarks print figures; they assert nothing about speed. A benchmark stops with an error
 only when it cannot measure (a window that never appears, a page that never loads).
 """
 
 import argparse
-import http.server
 import os
-import socket
 import statistics
 import subprocess
 import sys
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -22,6 +19,7 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e", "gtk"))
 
 import e2e_support as e2e  # noqa: E402  (the path above first)
+import page_server  # noqa: E402
 
 XServer = e2e.XServer
 Desktop = e2e.Desktop
@@ -37,123 +35,15 @@ class BenchError(RuntimeError):
 
 # ---- The page server ----------------------------------------------------------------------
 
-class QuietServer(http.server.ThreadingHTTPServer):
-    """A browser drops connections it no longer needs (a newer load replaced the page): that is
-    the normal course here, not an error to print."""
-
-    daemon_threads = True
-
-    def handle_error(self, request, client_address):
-        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
-            super().handle_error(request, client_address)
+def serve_pages(routes):
+    """The end-to-end tests' page server as the benchmarks use it: each route is a function of
+    the request's path with its query; answers in HTTP/1.1, so the program keeps its connection
+    from one reload to the next, as the figures so far were measured."""
+    return page_server.PageServer(routes, keep_alive=True)
 
 
-class Response:
-    """One answer of the page server: a status, headers and a body; or, with abort, the
-    connection closed without any answer."""
-
-    def __init__(self, body=b"", status=200, content_type="text/html; charset=utf-8",
-                 headers=(), abort=False):
-        self.body = body if isinstance(body, bytes) else body.encode()
-        self.status = status
-        self.content_type = content_type
-        self.headers = list(headers)
-        self.abort = abort
-
-
-class PageServer:
-    """Serves on 127.0.0.1; routes map a path (without the query) to a function of the
-    request's path that returns a Response. Every request is noted with its arrival time, so
-    reloads are counted where they arrive, whatever the program says it did.
-
-    refuse_connections(seconds) closes the listening socket for that long: connections made
-    meanwhile are refused by the system, as by a server that is down."""
-
-    def __init__(self, routes):
-        self._routes = routes
-        self._lock = threading.Lock()
-        self._arrivals = {}
-        server_self = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.1"
-
-            def do_GET(self):
-                path = self.path.split("?", 1)[0]
-                server_self._note(path)
-                route = server_self._routes.get(path)
-                response = route(self.path) if route else Response(b"not found", status=404)
-                if response.abort:
-                    self.close_connection = True
-                    try:
-                        self.connection.shutdown(socket.SHUT_RDWR)
-                    except OSError:
-                        pass
-                    return
-                self.send_response(response.status)
-                self.send_header("Content-Type", response.content_type)
-                self.send_header("Content-Length", str(len(response.body)))
-                # Every reload has to reach the server to be counted.
-                self.send_header("Cache-Control", "no-store")
-                for name, value in response.headers:
-                    self.send_header(name, value)
-                self.end_headers()
-                try:
-                    self.wfile.write(response.body)
-                except OSError:
-                    pass  # the browser gave up on this load: a newer one replaced it
-
-            def log_message(self, *args):
-                pass
-
-        self._handler = Handler
-        self._server = self._serve(0)
-        self.port = self._server.server_address[1]
-
-    def _serve(self, port):
-        server = QuietServer(("127.0.0.1", port), self._handler)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        return server
-
-    def address(self, path):
-        return "http://127.0.0.1:%d%s" % (self.port, path)
-
-    def _note(self, path):
-        with self._lock:
-            self._arrivals.setdefault(path, []).append(time.monotonic())
-
-    def arrivals(self, path, since=0.0, until=float("inf")):
-        with self._lock:
-            return [t for t in self._arrivals.get(path, []) if since <= t < until]
-
-    def count(self, path):
-        with self._lock:
-            return len(self._arrivals.get(path, []))
-
-    def refuse_connections(self, seconds):
-        self._server.shutdown()
-        self._server.server_close()
-        time.sleep(seconds)
-        for _ in range(50):
-            try:
-                self._server = self._serve(self.port)
-                return
-            except OSError:
-                time.sleep(0.1)
-        raise BenchError("the page server could not listen on port %d again" % self.port)
-
-    def close(self):
-        self._server.shutdown()
-        self._server.server_close()
-
-
-def closed_port():
-    """A local port on which nothing listens (connections to it are refused)."""
-    probe = socket.socket()
-    probe.bind(("127.0.0.1", 0))
-    port = probe.getsockname()[1]
-    probe.close()
-    return port
+Response = page_server.Response
+closed_port = page_server.closed_port
 
 
 # ---- Processes: memory and CPU from /proc ---------------------------------------------------

@@ -40,7 +40,7 @@ def main():
         1000.0 / bench.CLOCK_TICKS, options.seconds, 100.0 / bench.CLOCK_TICKS / options.seconds))
     x_server = bench.XServer(os.path.join(options.artifacts, "cpu-xvfb.log"))
     desktop = bench.Desktop(x_server.display)
-    pages = bench.PageServer({"/page": lambda _: bench.Response(PAGE_HTML)})
+    pages = bench.serve_pages({"/page": lambda _: bench.Response(PAGE_HTML)})
     pelmora = bench.Pelmora(options.pelmora, desktop, os.path.join(options.artifacts, "cpu-pelmora.log"))
     try:
         pelmora.wait_for_window()

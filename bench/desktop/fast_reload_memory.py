@@ -27,7 +27,7 @@ def main():
 
     x_server = bench.XServer(os.path.join(options.artifacts, "fast-xvfb.log"))
     desktop = bench.Desktop(x_server.display)
-    pages = bench.PageServer({"/page": lambda _: bench.Response(PAGE_HTML)})
+    pages = bench.serve_pages({"/page": lambda _: bench.Response(PAGE_HTML)})
     pelmora = bench.Pelmora(options.pelmora, desktop, os.path.join(options.artifacts, "fast-pelmora.log"))
     samples = []  # (reloads, seconds since the start of the reloads, {pid: (name, PSS KiB)})
     try:

@@ -49,7 +49,7 @@ def main():
     x_server = bench.XServer(os.path.join(options.artifacts, "idle-xvfb.log"))
     desktop = bench.Desktop(x_server.display)
     watch = x_watch.XWatch(x_server.display)
-    pages = bench.PageServer({"/page": lambda _: bench.Response(PAGE_HTML)})
+    pages = bench.serve_pages({"/page": lambda _: bench.Response(PAGE_HTML)})
     pelmora = bench.Pelmora(options.pelmora, desktop, os.path.join(options.artifacts, "idle-pelmora.log"))
     trace_path = os.path.join(options.artifacts, "idle.strace")
     try:

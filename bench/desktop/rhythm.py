@@ -102,7 +102,7 @@ def main():
 
     x_server = bench.XServer(os.path.join(options.artifacts, "rhythm-xvfb.log"))
     desktop = bench.Desktop(x_server.display)
-    pages = bench.PageServer({"/page": lambda _: bench.Response(PAGE_HTML)})
+    pages = bench.serve_pages({"/page": lambda _: bench.Response(PAGE_HTML)})
     window_manager = None
     rows = []
     try:

@@ -151,7 +151,7 @@ def main():
     hostile = HostilePages(bench.closed_port(), kinds)
     x_server = bench.XServer(os.path.join(options.artifacts, "soak-xvfb.log"))
     desktop = bench.Desktop(x_server.display)
-    pages = bench.PageServer(hostile.routes())
+    pages = bench.serve_pages(hostile.routes())
     pelmora = bench.Pelmora(options.pelmora, desktop, os.path.join(options.artifacts, "soak-pelmora.log"))
     outages = Outages(pages)
     samples, stops, exit_code = [], [], None

@@ -202,8 +202,8 @@ def main():
     trace = not options.no_timeline and shutil.which("strace")
 
     x_server = bench.XServer(os.path.join(options.artifacts, "startup-xvfb.log"))
-    pages = bench.PageServer({"/page": lambda _: bench.Response(PAGE_HTML),
-                              "/loaded": lambda _: bench.Response(b"", status=204)})
+    pages = bench.serve_pages({"/page": lambda _: bench.Response(PAGE_HTML),
+                               "/loaded": lambda _: bench.Response(b"", status=204)})
     desktop = bench.Desktop(x_server.display)
     watch = x_watch.XWatch(x_server.display)
     floor_desktop = bench.Desktop(x_server.display)

@@ -68,10 +68,10 @@ FontSpec StoredFont(LONG height) {
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   lstrcpyA(font.lfFaceName, "Tahoma");
-  FontSpec spec;
-  spec.logFont.emplace();
-  std::memcpy(spec.logFont->data(), &font, sizeof font);
-  return spec;
+  FontSpec stored;
+  stored.logFont.emplace();
+  std::memcpy(stored.logFont->data(), &font, sizeof font);
+  return stored;
 }
 
 class DpiScalingTest : public ::testing::Test {

@@ -12,18 +12,19 @@ QUIET_SECONDS = 1.5
 
 class DoubleClickTest(e2e.ScreenTestCase):
     def wait_for_requests(self, count, since):
-        arrived = e2e.wait_until(lambda: len(self.pages.request_times(since)) >= count, timeout=20)
-        self.assertTrue(arrived, "%d of %d requests within 20 s" % (len(self.pages.request_times(since)), count))
+        arrived = lambda: self.pages.arrivals(e2e.PAGE_PATH, since)
+        self.assertTrue(e2e.wait_until(lambda: len(arrived()) >= count, timeout=20),
+                        "%d of %d requests within 20 s" % (len(arrived()), count))
         # Anything more that this action causes arrives within this time.
         time.sleep(QUIET_SECONDS)
-        return self.pages.request_times(since)
+        return arrived()
 
     def test_click_loads_once_and_double_click_twice_without_a_timer(self):
         program, window, origin = self.start_pelmora()
         desktop = self.desktop
         start_button = self.on_screen(origin, e2e.START_BUTTON)
 
-        desktop.replace_text(*self.on_screen(origin, e2e.ADDRESS_BOX), self.pages.page_address)
+        desktop.replace_text(*self.on_screen(origin, e2e.ADDRESS_BOX), self.pages.address(e2e.PAGE_PATH))
         desktop.replace_text(*self.on_screen(origin, e2e.INTERVAL_BOX), "")
 
         # The single click also gets the web process going, so that the two navigations of
@@ -39,7 +40,7 @@ class DoubleClickTest(e2e.ScreenTestCase):
 
         # Period 0: neither timer runs, so nothing reloads and the caption keeps the title.
         time.sleep(QUIET_SECONDS)
-        self.assertEqual(len(self.pages.request_times(since=before_double_click)), 2)
+        self.assertEqual(len(self.pages.arrivals(e2e.PAGE_PATH, since=before_double_click)), 2)
         self.assertEqual(desktop.window_name(window), "Pelmora")
 
         self.close_with_escape(program, window)

@@ -11,6 +11,7 @@ import time
 
 import e2e_support as e2e
 import user_desktop as ud
+from page_server import PageServer, Response
 
 NAME = "file.zip"
 ATTACHMENT = bytes((i * 7 + 3) % 256 for i in range(300 * 1024))  # the server's bytes
@@ -21,29 +22,29 @@ def attachment(_path, _headers):
     # Answered after a moment, as a generated export is: the save dialog then opens after a
     # double click on the start button has ended, not between its two clicks.
     time.sleep(0.3)
-    return ud.Response(ATTACHMENT, content_type="application/zip",
-                       headers=[("Content-Disposition", "attachment; filename=%s" % NAME)])
+    return Response(ATTACHMENT, content_type="application/zip",
+                    headers=[("Content-Disposition", "attachment; filename=%s" % NAME)])
 
 
 class BrokenAttachment:
     """Sends the headers and half of the attachment's bytes, then drops the connection."""
 
     def __call__(self, path, headers):
-        return ud.Response(ATTACHMENT, content_type="application/zip", cut_after=len(ATTACHMENT) // 2,
-                           headers=[("Content-Disposition", "attachment; filename=%s" % NAME)])
+        return Response(ATTACHMENT, content_type="application/zip", cut_after=len(ATTACHMENT) // 2,
+                        headers=[("Content-Disposition", "attachment; filename=%s" % NAME)])
 
 
 def stalled_attachment(_path, _headers):
     """Sends the headers and a quarter of the attachment's bytes, then nothing more."""
-    return ud.Response(ATTACHMENT, content_type="application/zip", stall_after=len(ATTACHMENT) // 4,
-                       headers=[("Content-Disposition", "attachment; filename=%s" % NAME)])
+    return Response(ATTACHMENT, content_type="application/zip", stall_after=len(ATTACHMENT) // 4,
+                    headers=[("Content-Disposition", "attachment; filename=%s" % NAME)])
 
 
 class DownloadTestCase(ud.UserDesktopTestCase):
     def setUp(self):
         super().setUp()
-        self.server = ud.RoutedPageServer({"/export": attachment, "/broken": BrokenAttachment(),
-                                         "/stalled": stalled_attachment})
+        self.server = PageServer({"/export": attachment, "/broken": BrokenAttachment(),
+                                  "/stalled": stalled_attachment}, routes_take_headers=True)
         self.addCleanup(self.server.close)
         self.users_files = [os.path.join(self.home.path, NAME)]
         if self.home.downloads:

@@ -7,15 +7,15 @@ the web processes it started, as one process group), so a failing test leaves no
 """
 
 import argparse
-import http.server
 import os
 import select
 import signal
 import subprocess
 import sys
-import threading
 import time
 import unittest
+
+import page_server
 
 SCREEN_WIDTH = 1280
 SCREEN_HEIGHT = 1024
@@ -128,50 +128,6 @@ class XServer:
         self._log.close()
 
 
-class CountingPageServer:
-    """Serves the test page on 127.0.0.1 and notes when each request for it arrived."""
-
-    def __init__(self):
-        self._lock = threading.Lock()
-        self._page_requests = []
-        server_self = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                if self.path != PAGE_PATH:
-                    self.send_error(404)
-                    return
-                server_self._note_request()
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(PAGE_HTML)))
-                # Every reload has to reach the server to be counted.
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(PAGE_HTML)
-
-            def log_message(self, *args):
-                pass
-
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self._server.daemon_threads = True
-        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
-        self._thread.start()
-        self.page_address = "http://127.0.0.1:%d%s" % (self._server.server_address[1], PAGE_PATH)
-
-    def _note_request(self):
-        with self._lock:
-            self._page_requests.append(time.monotonic())
-
-    def request_times(self, since=0.0):
-        with self._lock:
-            return [t for t in self._page_requests if t >= since]
-
-    def close(self):
-        self._server.shutdown()
-        self._server.server_close()
-
-
 class Desktop:
     """The user at the virtual screen: xdotool for mouse and keys, ImageMagick for pictures."""
 
@@ -277,7 +233,8 @@ class ScreenTestCase(unittest.TestCase):
         os.makedirs(OPTIONS.artifacts, exist_ok=True)
         self.x_server = XServer(self.artifact("xvfb.log"))
         self.addCleanup(self.x_server.close)
-        self.pages = CountingPageServer()
+        # The test page at PAGE_PATH; each request for it is noted (pages.arrivals).
+        self.pages = page_server.PageServer({PAGE_PATH: lambda _path: page_server.Response(PAGE_HTML)})
         self.addCleanup(self.pages.close)
         self.desktop = Desktop(self.x_server.display)
 

@@ -10,6 +10,7 @@ import time
 
 import e2e_support as e2e
 import user_desktop as ud
+from page_server import PageServer, Response
 
 MARKER = "pelmora-kept-%d" % os.getpid()  # the stored value, looked for in every file after
 STORE_SCRIPT = """
@@ -41,17 +42,17 @@ ENGINE_NAMES = ("pelmora", "webkitgtk", "webkit", "localstorage", "indexeddb", "
 
 
 def stored_page(_path, _headers):
-    return ud.Response(ud.html("stores", script=STORE_SCRIPT),
-                       headers=[("Set-Cookie", "server=%s; Max-Age=86400" % MARKER)])
+    return Response(ud.html("stores", script=STORE_SCRIPT),
+                    headers=[("Set-Cookie", "server=%s; Max-Age=86400" % MARKER)])
 
 
 class NothingKeptTest(ud.UserDesktopTestCase):
     def setUp(self):
         super().setUp()
-        self.server = ud.RoutedPageServer({
+        self.server = PageServer({
             "/store": stored_page,
-            "/report": lambda _p, _h: ud.Response("ok", content_type="text/plain"),
-        })
+            "/report": lambda _p, _h: Response("ok", content_type="text/plain"),
+        }, routes_take_headers=True)
         self.addCleanup(self.server.close)
 
     def run_once(self, run):

@@ -7,6 +7,7 @@ import time
 
 import e2e_support as e2e
 import user_desktop as ud
+from page_server import PageServer, Response, closed_port
 
 TARGET_COLOUR = (0x6B, 0x2F, 0xA3)
 FULL_PAGE_LINK = ("<a href='/target' target='_blank' style='display:block;height:100vh'>"
@@ -14,13 +15,13 @@ FULL_PAGE_LINK = ("<a href='/target' target='_blank' style='display:block;height
 
 
 def page(html):
-    return lambda _path, _headers: ud.Response(html)
+    return lambda _path, _headers: Response(html)
 
 
 class PageBehaviourTest(ud.UserDesktopTestCase):
     def setUp(self):
         super().setUp()
-        self.server = ud.RoutedPageServer({
+        self.server = PageServer({
             "/pop-ups": page(ud.html("opens pop-ups", script=(
                 "window.open('/target', 'one');"
                 "window.open('/target', 'two', 'width=300,height=200');"
@@ -29,10 +30,10 @@ class PageBehaviourTest(ud.UserDesktopTestCase):
             "/link": page(ud.html("link", body=FULL_PAGE_LINK)),
             "/alert": page(ud.html("alert", script="alert('left unanswered');")),
             "/page": page(ud.html("plain", colour=e2e.PAGE_COLOUR)),
-            "/sign-in": lambda _p, _h: ud.Response(
+            "/sign-in": lambda _p, _h: Response(
                 "sign in first", status=401, content_type="text/plain",
                 headers=[("WWW-Authenticate", 'Basic realm="pelmora test"')]),
-        })
+        }, routes_take_headers=True)
         self.addCleanup(self.server.close)
 
     def view_pixel(self, origin, name):
@@ -106,7 +107,7 @@ class PageBehaviourTest(ud.UserDesktopTestCase):
         self.assertTrue(shown, "the page was not shown")
 
         # Nothing listens there; port 1 is one WebKit refuses to use. Either way words appear.
-        for name, address in [("refused", "127.0.0.1:%d/" % ud.refused_port()),
+        for name, address in [("refused", "127.0.0.1:%d/" % closed_port()),
                               ("blocked", "127.0.0.1:1/")]:
             self.type_into(origin, e2e.ADDRESS_BOX, address)
             self.click_start(origin)

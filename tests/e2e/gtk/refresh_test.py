@@ -18,14 +18,14 @@ class RefreshTest(e2e.ScreenTestCase):
         program, window, origin = self.start_pelmora()
         desktop, pages = self.desktop, self.pages
 
-        desktop.replace_text(*self.on_screen(origin, e2e.ADDRESS_BOX), pages.page_address)
+        desktop.replace_text(*self.on_screen(origin, e2e.ADDRESS_BOX), pages.address(e2e.PAGE_PATH))
         desktop.replace_text(*self.on_screen(origin, e2e.INTERVAL_BOX), "0.3")
         double_click_time = time.monotonic()
         desktop.double_click(*self.on_screen(origin, e2e.START_BUTTON))
 
         # The web process of a first page may take seconds to start on a busy machine: the
         # rhythm is measured from the first request on.
-        first = e2e.wait_until(lambda: pages.request_times(since=double_click_time), timeout=20)
+        first = e2e.wait_until(lambda: pages.arrivals(e2e.PAGE_PATH, since=double_click_time), timeout=20)
         self.assertTrue(first, "no request for the page within 20 s of the double click")
         first_request = first[0]
 
@@ -44,7 +44,7 @@ class RefreshTest(e2e.ScreenTestCase):
         # first before it is sent), then the reload timer about every 0.3 s. The machine may be
         # busy, so the margins are wide; a wrong period (3 ms, 3 s) or ticks bursting after a
         # stall still fall outside them.
-        requests = pages.request_times(since=double_click_time)
+        requests = pages.arrivals(e2e.PAGE_PATH, since=double_click_time)
         shown = "requests at %s" % ["%.3f" % (t - first_request) for t in requests]
         self.assertGreaterEqual(len(requests), 1 + 6, shown)
         self.assertLessEqual(len(requests), 2 + 15, shown)
@@ -58,7 +58,7 @@ class RefreshTest(e2e.ScreenTestCase):
         time.sleep(0.8)
         settled = time.monotonic()
         time.sleep(1.5)
-        self.assertEqual(pages.request_times(since=settled), [], "reloads after stop")
+        self.assertEqual(pages.arrivals(e2e.PAGE_PATH, since=settled), [], "reloads after stop")
         self.assertEqual(desktop.window_name(window), "Pelmora")
 
         # The page stays: its own colour inside the view, the window's own outside it.

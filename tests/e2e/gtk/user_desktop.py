@@ -1,6 +1,7 @@
 """A desktop as users have it, for the tests of the Linux program against real pages: a window
-manager (openbox), a throw-away home folder with its own download folder, and a page server
-whose paths each answer as a test wants (attachments, pop-ups, dialogs, storage).
+manager (openbox), a throw-away home folder with its own download folder, and the pages the
+tests serve (page_server.py answers each path as a test wants: attachments, pop-ups, dialogs,
+storage).
 
 The program runs with HOME pointing at the throw-away folder and no XDG_* folder variables of
 its own, so everything it or its toolkit would keep for the user lands in that folder and
@@ -8,13 +9,10 @@ nowhere else; openbox gets a home folder of its own, so what it writes is not ta
 program's.
 """
 
-import http.server
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
-import threading
 import time
 
 import e2e_support as e2e
@@ -24,102 +22,11 @@ XDG_FOLDER_VARIABLES = ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "X
                         "XDG_DOWNLOAD_DIR")
 
 
-class Response:
-    """One answer of the page server: a status, headers and a body."""
-
-    def __init__(self, body=b"", status=200, content_type="text/html; charset=utf-8", headers=(),
-                 cut_after=None, stall_after=None):
-        self.body = body if isinstance(body, bytes) else body.encode()
-        self.cut_after = cut_after  # bytes of the body sent before the connection is dropped
-        self.stall_after = stall_after  # bytes of the body sent before the server falls silent
-        self.status = status
-        self.content_type = content_type
-        self.headers = list(headers)
-
-
 def html(title, body="", script="", colour=None):
     style = ("<style>html,body{margin:0;height:100%%;background:#%02x%02x%02x}</style>" % colour
              if colour else "")
     return ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>%s</title>%s</head>"
             "<body>%s<script>%s</script></body></html>" % (title, style, body, script))
-
-
-class RoutedPageServer:
-    """Serves on 127.0.0.1: each path (without the query) maps to a function of the request
-    (path with query, headers) giving a Response. Every request is noted per path."""
-
-    def __init__(self, routes):
-        self._routes = routes
-        self._lock = threading.Lock()
-        self._requests = {}
-        server_self = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                path = self.path.split("?", 1)[0]
-                with server_self._lock:
-                    server_self._requests.setdefault(path, []).append((time.monotonic(), self.path, dict(self.headers)))
-                route = server_self._routes.get(path)
-                response = route(self.path, self.headers) if route else Response(b"not found", status=404)
-                self.send_response(response.status)
-                self.send_header("Content-Type", response.content_type)
-                self.send_header("Content-Length", str(len(response.body)))
-                self.send_header("Cache-Control", "no-store")
-                for name, value in response.headers:
-                    self.send_header(name, value)
-                self.end_headers()
-                try:
-                    if response.stall_after is not None:
-                        self.wfile.write(response.body[:response.stall_after])
-                        self.wfile.flush()
-                        time.sleep(60)
-                    elif response.cut_after is None:
-                        self.wfile.write(response.body)
-                    else:
-                        self.wfile.write(response.body[:response.cut_after])
-                        self.wfile.flush()
-                        time.sleep(0.5)
-                        self.close_connection = True
-                        self.connection.shutdown(2)
-                except OSError:
-                    pass  # the program gave up on this load
-
-            def log_message(self, *args):
-                pass
-
-        class Server(http.server.ThreadingHTTPServer):
-            daemon_threads = True
-
-            def handle_error(self, request, client_address):
-                if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
-                    super().handle_error(request, client_address)
-
-        self._server = Server(("127.0.0.1", 0), Handler)
-        threading.Thread(target=self._server.serve_forever, daemon=True).start()
-        self.port = self._server.server_address[1]
-
-    def address(self, path):
-        return "http://127.0.0.1:%d%s" % (self.port, path)
-
-    def requests(self, path):
-        """(arrival time, path with query, headers) of each request for the path."""
-        with self._lock:
-            return list(self._requests.get(path, []))
-
-    def count(self, path):
-        return len(self.requests(path))
-
-    def close(self):
-        self._server.shutdown()
-        self._server.server_close()
-
-
-def refused_port():
-    """A port on 127.0.0.1 where nothing listens (taken and given back at once)."""
-    import socket
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 class ThrowAwayHome:

@@ -35,12 +35,12 @@ class WebProcessTest(e2e.ScreenTestCase):
         started = e2e.wait_until(lambda: web_processes(program.process.pid), timeout=30)
         self.assertTrue(started, "no web process before any page was asked for")
         self.assertEqual(len(started), 1, "web processes: %s" % started)
-        self.assertEqual(pages.request_times(), [], "a page was loaded without being asked for")
+        self.assertEqual(pages.arrivals(e2e.PAGE_PATH), [], "a page was loaded without being asked for")
         self.assertEqual(desktop.window_name(window), "Pelmora")
 
-        desktop.replace_text(*self.on_screen(origin, e2e.ADDRESS_BOX), pages.page_address)
+        desktop.replace_text(*self.on_screen(origin, e2e.ADDRESS_BOX), pages.address(e2e.PAGE_PATH))
         desktop.click(*self.on_screen(origin, e2e.START_BUTTON))
-        self.assertTrue(e2e.wait_until(lambda: pages.request_times(), timeout=20),
+        self.assertTrue(e2e.wait_until(lambda: pages.arrivals(e2e.PAGE_PATH), timeout=20),
                         "the page was not asked for after the click")
         shown = e2e.wait_until(lambda: e2e.colour_close(
             desktop.pixel(desktop.screenshot(self.artifact("screen.png")),
