@@ -91,13 +91,20 @@ class Outages(threading.Thread):
         super().__init__(daemon=True)
         self._pages = pages
         self._finished = threading.Event()
+        self._refusing = threading.Event()
         self.windows = []
 
     def run(self):
         while not self._finished.wait(OUTAGE_EVERY_S):
             began = time.monotonic()
+            self._refusing.set()
             self._pages.refuse_connections(OUTAGE_S)
+            self._refusing.clear()
             self.windows.append((began, time.monotonic()))
+
+    def refusing(self):
+        """Whether a planned outage is under way: the server does not answer then."""
+        return self._refusing.is_set()
 
     def stop(self):
         self._finished.set()
@@ -175,13 +182,16 @@ def main():
             listening = (now - last_sample) - outages.overlaps(last_sample, now)
             memory = bench.memory_of(pelmora.program.pid)
             windows = len(desktop.find_windows("."))
-            answer = server_answer_ms(pages)
+            # A probe that meets a planned outage says nothing about the server.
+            planned_outage = outages.refusing()
+            answer = None if planned_outage else server_answer_ms(pages)
             program_private = (bench.private_kib(pelmora.program.pid) or 0) / 1024.0
             samples.append((now - began, reloads / listening, memory, windows, program_private))
             print("%5.0f s: %6.1f reloads/s while listening, PSS %6.1f MiB (%s), program private %.1f MiB, "
                   "%d windows, server %s" % (
                 now - began, reloads / listening, bench.total_pss_mib(memory),
                 ", ".join("%s %.1f" % (name, pss / 1024.0) for name, pss in memory.values()), program_private, windows,
+                "in a planned outage" if planned_outage else
                 "answers in %.0f ms" % answer if answer is not None else "SILENT"), flush=True)
             last_sample = now
             if now >= next_stop_check or now >= end:
