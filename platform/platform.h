@@ -306,6 +306,26 @@ class BrowserEvents {
   ~BrowserEvents() = default;
 };
 
+// Browser events for a listener that wants only a few of them: each does nothing, and
+// navigations and new windows are let through. The page view answers every event itself; a
+// page's own window, a demo or a test overrides what it uses.
+class IgnoringBrowserEvents : public BrowserEvents {
+ public:
+  bool OnBeforeNavigate(std::string_view) override { return false; }
+  void OnNavigateComplete(std::string_view) override {}
+  void OnDownloadBegin() override {}
+  void OnProgressChange(std::int32_t, std::int32_t) override {}
+  void OnDownloadComplete() override {}
+  void OnDocumentComplete(std::string_view) override {}
+  void OnStatusTextChange(std::string_view) override {}
+  void OnTitleChange(std::string_view) override {}
+  void OnCommandStateChange(std::int32_t, bool) override {}
+  bool OnNewWindow() override { return false; }
+
+ protected:
+  ~IgnoringBrowserEvents() = default;
+};
+
 class Browser {
  public:
   virtual ~Browser() = default;

@@ -17,7 +17,9 @@ constexpr int kHeight = 600;
 
 // The pop-up's page raises nothing in the run time (no control of the program shows it);
 // its title becomes the caption, and its own new windows open as pop-ups too.
-class PopUpWindow final : public BrowserEvents, public BrowserSiteListener, public NewWindowHost {
+class PopUpWindow final : public IgnoringBrowserEvents,
+                          public BrowserSiteListener,
+                          public NewWindowHost {
  public:
   PopUpWindow() : sink_(new BrowserEventSink(*this, *this)) {}
   ~PopUpWindow() {
@@ -62,19 +64,10 @@ class PopUpWindow final : public BrowserEvents, public BrowserSiteListener, publ
     control_.reset();
   }
 
-  // BrowserEvents
-  bool OnBeforeNavigate(std::string_view) override { return false; }
-  void OnNavigateComplete(std::string_view) override {}
-  void OnDownloadBegin() override {}
-  void OnProgressChange(std::int32_t, std::int32_t) override {}
-  void OnDownloadComplete() override {}
-  void OnDocumentComplete(std::string_view) override {}
-  void OnStatusTextChange(std::string_view) override {}
+  // BrowserEvents: the window shows its page's title; nothing else is asked of it.
   void OnTitleChange(std::string_view title) override {
     if (window != nullptr) SetWindowTextW(window, WideFrom936(title).c_str());
   }
-  void OnCommandStateChange(std::int32_t, bool) override {}
-  bool OnNewWindow() override { return false; }
 
   // BrowserSiteListener: the page is all the window has, so it may always take the focus.
   void OnModelessChanged(ModelessChannel, bool) override {}

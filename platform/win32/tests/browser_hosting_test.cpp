@@ -31,18 +31,9 @@ using win32::testing::RecordingProcedure;
 using win32::testing::StandInBrowser;
 using win32::testing::StandInRegistration;
 
-struct CountingEvents final : BrowserEvents {
+struct CountingEvents final : IgnoringBrowserEvents {
   int newWindows = 0;
   bool cancelNewWindows = false;
-  bool OnBeforeNavigate(std::string_view) override { return false; }
-  void OnNavigateComplete(std::string_view) override {}
-  void OnDownloadBegin() override {}
-  void OnProgressChange(std::int32_t, std::int32_t) override {}
-  void OnDownloadComplete() override {}
-  void OnDocumentComplete(std::string_view) override {}
-  void OnStatusTextChange(std::string_view) override {}
-  void OnTitleChange(std::string_view) override {}
-  void OnCommandStateChange(std::int32_t, bool) override {}
   bool OnNewWindow() override {
     ++newWindows;
     return cancelNewWindows;
