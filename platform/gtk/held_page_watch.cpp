@@ -54,6 +54,7 @@ void HeldPageWatch::Load(const std::string& uri) {
 
 void HeldPageWatch::StartLoad() {
   navigationDeferred_ = false;
+  loadLeftToProcess_ = false;
   loadAwaited_ = true;
   awaitedUri_ = requestedUri_;
   ArmGrace();
@@ -62,17 +63,18 @@ void HeldPageWatch::StartLoad() {
 
 void HeldPageWatch::ProcessAnswered() {
   loadAwaited_ = false;
+  loadLeftToProcess_ = false;
   DisarmGrace();
   if (navigationDeferred_ && usersAnswering == 0) LoadDeferredSoon();
 }
 
 void HeldPageWatch::PageCommitted() {
-  mayHoldProcess_ = true;
   CloseShownDialog();
+  MayNowHoldProcess();
 }
 
 void HeldPageWatch::DialogRaised(WebKitScriptDialog* shown) {
-  mayHoldProcess_ = true;
+  MayNowHoldProcess();
   if (shown == nullptr) return;
   // Kept so that a held page's dialog can be closed before its process is ended. The
   // reference does not hold the page up: WebKit's own dialog answers it when the user does
@@ -103,11 +105,24 @@ gboolean HeldPageWatch::OnGraceOver(gpointer data) {
     self->EndHeldPage();
   } else {
     // Nothing could hold a process that never showed a page (one starting slowly on a busy
-    // machine): the load is left to it, and later ones are no longer kept back.
+    // machine): the load is left to it, and later ones are no longer kept back. But the page
+    // it was loading before may still come in, ahead of the load asked for, and wait in a
+    // dialog: that is watched for until the process answers.
     self->loadAwaited_ = false;
+    self->loadLeftToProcess_ = true;
     if (self->navigationDeferred_) self->StartLoad();
   }
   return G_SOURCE_REMOVE;
+}
+
+void HeldPageWatch::MayNowHoldProcess() {
+  mayHoldProcess_ = true;
+  if (!loadLeftToProcess_) return;
+  // The load left to a slow process is not taken yet and a page has come up before it (its
+  // commit and its dialog reached us after the grace): it gets a grace of its own again.
+  loadLeftToProcess_ = false;
+  loadAwaited_ = true;
+  ArmGrace();
 }
 
 void HeldPageWatch::LoadDeferredSoon() {

@@ -59,6 +59,7 @@ class HeldPageWatch {
   void DisarmGrace();
   static gboolean OnGraceOver(gpointer data);
   void LoadDeferredSoon();
+  void MayNowHoldProcess();
   void EndHeldPage();
   void CloseShownDialog();
   void ForgetShownDialog();
@@ -69,6 +70,7 @@ class HeldPageWatch {
   bool loadAwaited_ = false;       // a load was asked of WebKit and its process has not answered
   bool navigationDeferred_ = false;  // requestedUri_ waits to be loaded
   bool mayHoldProcess_ = false;    // a page (or a dialog of one) lives in the view's process
+  bool loadLeftToProcess_ = false;  // the grace ran out with nothing shown; still not answered
   bool heldPageNoted_ = false;
   WebKitScriptDialog* shownDialog_ = nullptr;  // the page's open dialog, when not silent
   guint graceTimer_ = 0;

@@ -61,6 +61,27 @@ def wait_until(condition, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def system_processes():
+    """(pid, name, parent pid, process group) of every process, from /proc (names are cut to
+    15 characters by the system); processes that end while being read are left out."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                text = stat.read()
+        except OSError:
+            continue
+        fields = text[text.rindex(")") + 2:].split()
+        yield int(entry), text[text.index("(") + 1:text.rindex(")")], int(fields[1]), int(fields[2])
+
+
+def web_processes(parent):
+    """Pids of WebKit's web processes started by the program with pid parent."""
+    return sorted(pid for pid, name, ppid, _ in system_processes()
+                  if ppid == parent and name.startswith("WebKitWebProces"))
+
+
 def end_process(process, group=False):
     """Ends a process this test started (and, for a group leader, its group), by its id."""
     if process.poll() is None:
@@ -107,9 +128,12 @@ class XServer:
 
     def _start(self, number):
         read_end, write_end = os.pipe()
+        # -r: no key repeat. xdotool presses and releases each key it types; on a busy machine
+        # the release can come later than the repeat delay, and the server would type the
+        # character again (measured: a key held 1.5 s gives 23 presses) into the address box.
         process = subprocess.Popen(
             ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp"],
+             "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp", "-r"],
             pass_fds=(write_end,), stdout=self._log, stderr=subprocess.STDOUT)
         os.close(write_end)
         reported = b""

@@ -63,18 +63,7 @@ def pss_kib(pid):
 
 
 def group_members(group):
-    members = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as stat:
-                text = stat.read()
-        except OSError:
-            continue
-        if int(text[text.rindex(")") + 2:].split()[2]) == group:
-            members.append(int(entry))
-    return members
+    return [pid for pid, _, _, pgrp in e2e.system_processes() if pgrp == group]
 
 
 class PeakMemory:

@@ -2,6 +2,8 @@
 desktop with a window manager: pop-ups opened while a page loads, a dialog left unanswered,
 addresses typed without a scheme, and addresses that cannot be reached."""
 
+import os
+import signal
 import subprocess
 import time
 
@@ -12,6 +14,10 @@ from page_server import PageServer, Response, closed_port
 TARGET_COLOUR = (0x6B, 0x2F, 0xA3)
 FULL_PAGE_LINK = ("<a href='/target' target='_blank' style='display:block;height:100vh'>"
                   "open the target</a>")
+
+
+# The slow server's body comes this long after its headers (see the late dialog's test).
+LATE_BODY_SECONDS = 1.5
 
 
 def page(html):
@@ -29,6 +35,8 @@ class PageBehaviourTest(ud.UserDesktopTestCase):
             "/target": page(ud.html("pop-up target", colour=TARGET_COLOUR)),
             "/link": page(ud.html("link", body=FULL_PAGE_LINK)),
             "/alert": page(ud.html("alert", script="alert('left unanswered');")),
+            "/late-alert": lambda _p, _h: Response(
+                ud.html("late alert", script="alert('shown late');"), body_delay=LATE_BODY_SECONDS),
             "/page": page(ud.html("plain", colour=e2e.PAGE_COLOUR)),
             "/sign-in": lambda _p, _h: Response(
                 "sign in first", status=401, content_type="text/plain",
@@ -94,6 +102,38 @@ class PageBehaviourTest(ud.UserDesktopTestCase):
                 self.view_pixel(origin, "next-page.png"), e2e.PAGE_COLOUR), timeout=10, interval=0.5)
             self.assertTrue(clean, "after %s, where the dialog stood: %s" % (
                 asking, self.view_pixel(origin, "next-page.png")))
+        self.end_with_escape(program, window)
+
+    def test_a_page_asked_for_while_its_process_stalls_still_comes(self):
+        """A busy machine as it happens: the page's process does not answer for seconds (made
+        here by stopping it) while the old page's body reaches it and the user asks for the
+        next page. The program gives the process a second to take a load; past it, with
+        nothing shown that could hold the process, the load is left to the process. When the
+        process runs again, the page asked for must come and be shown, not the late page's
+        alert in its place."""
+        program, window, origin = self.start_program()
+        self.type_into(origin, e2e.ADDRESS_BOX, self.server.address("/late-alert"))
+        self.click_start(origin)
+        self.assertTrue(e2e.wait_until(lambda: self.server.count("/late-alert"), timeout=20))
+        time.sleep(LATE_BODY_SECONDS / 2)  # the page's headers are taken; its body is not sent
+        stopped = e2e.web_processes(program.process.pid)
+        self.assertTrue(stopped, "no web process")
+        for pid in stopped:
+            os.kill(pid, signal.SIGSTOP)
+        try:
+            time.sleep(LATE_BODY_SECONDS)  # the body is sent to the stopped process
+            self.type_into(origin, e2e.ADDRESS_BOX, self.server.address("/page"))
+            self.click_start(origin)
+            time.sleep(3)  # well past the second the program gives a process to take a load
+        finally:
+            for pid in stopped:
+                os.kill(pid, signal.SIGCONT)
+        self.assertTrue(e2e.wait_until(lambda: self.server.count("/page"), timeout=20),
+                        "the page asked for was never loaded")
+        shown = e2e.wait_until(lambda: e2e.colour_close(
+            self.view_pixel(origin, "late.png"), e2e.PAGE_COLOUR), timeout=10, interval=0.5)
+        self.assertTrue(shown, "the page asked for was not shown: %s" % (
+            self.view_pixel(origin, "late.png"),))
         self.end_with_escape(program, window)
 
     def test_addresses_without_a_scheme_load_and_unreachable_ones_say_so(self):

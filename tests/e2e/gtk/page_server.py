@@ -16,10 +16,11 @@ class Response:
     dropped; with stall_after, that many before the server falls silent; with abort, the
     connection is closed without any answer; with endless, the body is sent again and again, as
     fast as the connection takes it and without a length, until the program drops the
-    connection (a live stream, a misconfigured server)."""
+    connection (a live stream, a misconfigured server); with body_delay, the headers go at once
+    and the body that many seconds later (a slow server: the page is not shown until then)."""
 
     def __init__(self, body=b"", status=200, content_type="text/html; charset=utf-8", headers=(),
-                 cut_after=None, stall_after=None, abort=False, endless=False):
+                 cut_after=None, stall_after=None, abort=False, endless=False, body_delay=0.0):
         self.body = body if isinstance(body, bytes) else body.encode()
         self.status = status
         self.content_type = content_type
@@ -28,6 +29,7 @@ class Response:
         self.stall_after = stall_after
         self.abort = abort
         self.endless = endless
+        self.body_delay = body_delay
 
 
 class _QuietServer(http.server.ThreadingHTTPServer):
@@ -75,6 +77,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             pass  # the program gave up on this load: a newer one replaced it, or it was cancelled
 
     def _send_body(self, response):
+        if response.body_delay:
+            self.wfile.flush()
+            time.sleep(response.body_delay)
         if response.endless:
             while True:
                 self.wfile.write(response.body)

@@ -3,28 +3,7 @@ for any page, so that the first click does not wait for it: nothing is loaded fo
 caption stays the title, and the first page the user asks for is shown by that same process
 (not by a second one started beside it)."""
 
-import os
-
 import e2e_support as e2e
-
-
-def web_processes(parent):
-    """Pids of WebKit's web processes started by the program (their names are cut to 15
-    characters by the system)."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as stat:
-                text = stat.read()
-        except OSError:
-            continue
-        name = text[text.index("(") + 1:text.rindex(")")]
-        ppid = int(text[text.rindex(")") + 2:].split()[1])
-        if ppid == parent and name.startswith("WebKitWebProces"):
-            found.append(int(entry))
-    return sorted(found)
 
 
 class WebProcessTest(e2e.ScreenTestCase):
@@ -32,7 +11,7 @@ class WebProcessTest(e2e.ScreenTestCase):
         program, window, origin = self.start_pelmora()
         desktop, pages = self.desktop, self.pages
 
-        started = e2e.wait_until(lambda: web_processes(program.process.pid), timeout=30)
+        started = e2e.wait_until(lambda: e2e.web_processes(program.process.pid), timeout=30)
         self.assertTrue(started, "no web process before any page was asked for")
         self.assertEqual(len(started), 1, "web processes: %s" % started)
         self.assertEqual(pages.arrivals(e2e.PAGE_PATH), [], "a page was loaded without being asked for")
@@ -46,7 +25,7 @@ class WebProcessTest(e2e.ScreenTestCase):
             desktop.pixel(desktop.screenshot(self.artifact("screen.png")),
                           *self.on_screen(origin, e2e.INSIDE_PAGE_VIEW)), e2e.PAGE_COLOUR), timeout=20)
         self.assertTrue(shown, "the page was not drawn in the view")
-        self.assertEqual(web_processes(program.process.pid), started,
+        self.assertEqual(e2e.web_processes(program.process.pid), started,
                          "the first page was not shown by the process started beforehand")
 
         self.close_with_escape(program, window)

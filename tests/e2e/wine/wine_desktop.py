@@ -73,10 +73,12 @@ class Desktop:
     # --- the display -------------------------------------------------------------------------
 
     def start_display(self, screen="1280x1024x24"):
-        # Xvfb picks a free display itself and writes its number to the pipe.
+        # Xvfb picks a free display itself and writes its number to the pipe. -r: no key
+        # repeat, or a busy machine's late key release types a character twice.
         read_end, write_end = os.pipe()
         self.processes.start(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+             "-r"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
