@@ -82,6 +82,19 @@ class AddressesTest(ud.UserDesktopTestCase):
         self.assertTrue(e2e.wait_until(lambda: self.server.count(path) > before, timeout=20))
         self.end_with_escape(program, window)
 
+    def test_a_key_held_past_the_repeat_delay_types_once(self):
+        """What a busy machine makes of typing: xdotool presses and releases each key, and the
+        release may come a second late. The test desktop repeats no keys, so what the tests
+        type is what the box gets (a repeating server typed the address's letters twice)."""
+        program, window, origin = self.start_program()
+        self.type_into(origin, e2e.ADDRESS_BOX, self.server.address("/held-"))
+        self.desktop.key("End")
+        self.desktop._run("xdotool", "keydown", "k", "sleep", "1.5", "keyup", "k")
+        self.click_start(origin)
+        self.assertTrue(e2e.wait_until(lambda: self.server.count("/held-k"), timeout=20),
+                        "the key held down was typed more than once or not at all")
+        self.end_with_escape(program, window)
+
 
 if __name__ == "__main__":
     e2e.run_tests()
