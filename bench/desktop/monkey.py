@@ -11,8 +11,8 @@ It checks what a user relies on however they use the window:
   * memory stays bounded: the program's private memory (and the PSS of its processes, the
     soak's measure) sampled every 30 s; the last sample may not exceed twice the first one
     after the first minute;
-  * the soak's stop check holds at the end: reloading at 0.5 s, a click on 停止 puts the
-    title back and no reload arrives afterwards.
+  * the soak's stop check holds at the end: reloading at 0.5 s (the page must be loaded at
+    least twice in 3 s), a click on 停止 puts the title back and no reload arrives afterwards.
 
 It prints its seed; the same seed replays the same actions (what the pages and the timing do
 in between is the world's own). The Linux program, or the Windows exe under Wine (32-bit for
@@ -331,8 +331,9 @@ def main():
                 samples.append((now - began, bench.total_pss_mib(memory), private, len(memory),
                                 len(desktop.find_windows("."))))
                 print("%5.0f s: PSS %6.1f MiB in %d processes, program private %6.1f MiB, %d visible windows, "
-                      "%d loads of /soak so far" % (now - began, samples[-1][1], samples[-1][3], private, samples[-1][4],
-                                                   pages.count("/soak")), flush=True)
+                      "%d loads of /soak so far, %d requests in all" % (
+                          now - began, samples[-1][1], samples[-1][3], private, samples[-1][4],
+                          pages.count("/soak"), pages.count_all()), flush=True)
                 actions_log.write("%8.2f sample: windows %s, main window %s\n" % (
                     now - began, visible_windows(desktop), window_state(desktop, pelmora.window)))
 
@@ -344,8 +345,16 @@ def main():
             replace_text(desktop, pelmora.window, E2E.INTERVAL_BOX, STOP_CHECK_INTERVAL)
             click(desktop, pelmora.window, E2E.START_BUTTON, count=2)
             time.sleep(3)
-            print("before the stop check: %d loads of /soak in the last 3 s" % len(
-                pages.arrivals("/soak", since=time.monotonic() - 3)), flush=True)
+            reloading = len(pages.arrivals("/soak", since=time.monotonic() - 3))
+            print("before the stop check: %d loads of /soak in the last 3 s" % reloading, flush=True)
+            # Six at 0.5 s; fewer on a busy machine, but none means the program no longer
+            # loads at all, and the stop check below would hold for nothing.
+            if reloading < 2:
+                fail("reloading at %s s, %d loads of /soak in 3 s: the program no longer loads "
+                     "pages (last request at the server %.0f s before); windows %s; screenshot %s" % (
+                         STOP_CHECK_INTERVAL, reloading, time.monotonic() - pages.last_arrival(),
+                         visible_windows(desktop), desktop.screenshot(
+                             os.path.join(options.artifacts, tag + "-not-loading.png"))))
             stop = check_stop(desktop, pelmora.window, pages)
             print("stop check: caption back %s after %.2f s, %d reloads after it%s" % (
                 "yes" if stop[0] else "NO", stop[1], len(stop[2]),

@@ -11,6 +11,7 @@ bytes differ from it, so a replaced file shows, and so does a deleted one.
 
 import os
 import signal
+import threading
 import time
 
 import e2e_support as e2e
@@ -22,10 +23,15 @@ ATTACHMENT = bytes((i * 7 + 3) % 256 for i in range(300 * 1024))  # the server's
 USERS_FILE = b"the user's own file, not to be touched\n" * 100
 
 
+# While cleared, the answers for the attachment wait (a test decides when its question comes).
+EXPORT_ANSWERED = threading.Event()
+
+
 def attachment(_path, _headers):
     # Answered after a moment, as a generated export is: the save dialog then opens after a
     # double click on the start button has ended, not between its two clicks.
     time.sleep(0.3)
+    EXPORT_ANSWERED.wait(timeout=120)
     return Response(ATTACHMENT, content_type="application/zip",
                     headers=[("Content-Disposition", "attachment; filename=%s" % NAME)])
 
@@ -46,6 +52,8 @@ def opener(_path, _headers):
 class DownloadTestCase(ud.UserDesktopTestCase):
     def setUp(self):
         super().setUp()
+        EXPORT_ANSWERED.set()
+        self.addCleanup(EXPORT_ANSWERED.set)
         self.server = PageServer({"/export": attachment,
                                   "/stalled": stalled_attachment, "/opener": opener},
                                  routes_take_headers=True)
@@ -194,19 +202,30 @@ class DownloadFolderTest(DownloadTestCase):
         self.desktop.double_click(*self.on_screen(origin, e2e.START_BUTTON))
         self.answer(self.wait_for_one_dialog(), "Escape")
         self.assertTrue(e2e.wait_until(lambda: not self.dialogs(), timeout=5))
+        # The reloads' answers wait until the user has been typing for a while: a question
+        # that came before the program saw the click into the box (a busy machine) could
+        # rightly take the focus.
+        EXPORT_ANSWERED.clear()
         asked = self.server.count("/export")
         self.desktop.click(*self.on_screen(origin, e2e.INTERVAL_BOX))
-        typed_until = time.monotonic() + 5
-        while time.monotonic() < typed_until:
+        began = time.monotonic()
+        question_seen = None
+        while question_seen is None or time.monotonic() < question_seen + 2:
             self.desktop._run("xdotool", "type", "--delay", "60", "12ab\n")
+            now = time.monotonic()
+            if not EXPORT_ANSWERED.is_set() and now > began + 2 and self.server.count("/export") > asked:
+                EXPORT_ANSWERED.set()
+            if question_seen is None and self.dialogs():
+                question_seen = now
+            self.assertLess(now - began, 20 * e2e.BUSY_MACHINE_ALLOWANCE, "the reload raised no question")
         dialogs = self.dialogs()
-        self.assertGreater(self.server.count("/export"), asked, "no reload while typing")
-        self.assertEqual(len(dialogs), 1, "the reload raised no question")
+        self.assertEqual(len(dialogs), 1, "questions: %s" % dialogs)
         active = self.desktop._run("xdotool", "getactivewindow", check=False).stdout.strip()
         self.assertEqual(active, str(window), "the question took the keyboard")
-        self.assert_nothing_written("5 s of typing with a question open")
+        self.assert_nothing_written("typing with a question open")
         self.answer(dialogs[0], "Escape")
-        self.assertTrue(e2e.wait_until(lambda: not self.dialogs(), timeout=5))
+        # Reloads went on meanwhile: the next question may already be on its way.
+        self.assertTrue(e2e.wait_until(lambda: dialogs[0] not in self.dialogs(), timeout=5))
         self.desktop.click(*self.on_screen(origin, e2e.STOP_BUTTON))
         self.end_with_escape(program, window)
 

@@ -150,6 +150,16 @@ class PageServer:
     def count(self, path):
         return len(self.requests(path))
 
+    def count_all(self):
+        """How many requests arrived, for any path."""
+        with self._lock:
+            return sum(len(noted) for noted in self._requests.values())
+
+    def last_arrival(self):
+        """When the latest request arrived (time.monotonic), for any path; 0 before any."""
+        with self._lock:
+            return max((noted[-1][0] for noted in self._requests.values() if noted), default=0.0)
+
     def refuse_connections(self, seconds):
         self._server.shutdown()
         self._server.server_close()
