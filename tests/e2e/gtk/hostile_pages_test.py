@@ -216,7 +216,10 @@ class HostilePagesTest(ud.UserDesktopTestCase):
                 lambda: len(self.server.arrivals(path, since=started)) >= 2 + RELOADS, timeout=20)
             took = time.monotonic() - started
             seen.append("%d reloads in %.1f s" % (len(self.server.arrivals(path, since=started)) - 2, took))
-            self.assertTrue(reloaded, "the reloads stopped")
+            self.assertTrue(reloaded, "the reloads stopped; the window at %s (at the start %s), "
+                            "the program's windows %s, the screen %s" % (
+                                self.window_place(window), origin, self.program_windows(program),
+                                self.desktop.screenshot(self.artifact(path.strip("/") + "-stopped.png"))))
             for step in steps:  # the row's own checks, with the reloads running
                 seen.append(step)
 
