@@ -78,7 +78,12 @@ class DownloadTestCase(ud.UserDesktopTestCase):
 
     def wait_for_one_dialog(self):
         found = e2e.wait_until(self.dialogs, timeout=20, interval=0.1)
-        self.assertTrue(found, "no save dialog within 20 s")
+        if not found:
+            asked = {path: self.server.count(path) for path in ("/export", "/stalled", "/opener")}
+            shot = self.desktop.screenshot(self.artifact("no-dialog-%d.png" % time.monotonic()))
+            self.fail("no save dialog within 20 s; requests %s; windows %s; the screen %s" % (
+                asked, [(w, self.desktop.window_name(w)) for w in self.desktop.find_windows(".")],
+                shot))
         self.assertEqual(len(found), 1)
         return found[0]
 
