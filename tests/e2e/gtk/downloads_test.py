@@ -82,7 +82,8 @@ class DownloadTestCase(ud.UserDesktopTestCase):
             asked = {path: self.server.count(path) for path in ("/export", "/stalled", "/opener")}
             shot = self.desktop.screenshot(self.artifact("no-dialog-%d.png" % time.monotonic()))
             self.fail("no save dialog within 20 s; requests %s; windows %s; the screen %s" % (
-                asked, [(w, self.desktop.window_name(w)) for w in self.desktop.find_windows(".")],
+                asked, [(w, self.desktop._run("xdotool", "getwindowname", str(w), check=False).stdout.strip())
+                        for w in self.desktop.find_windows(".")],
                 shot))
         self.assertEqual(len(found), 1)
         return found[0]
