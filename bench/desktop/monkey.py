@@ -132,6 +132,7 @@ def click(desktop, window, point, count=1):
     if count == 2:
         command += ["--repeat", "2", "--delay", "80"]
     desktop._run(*command, "1", check=False)
+    desktop.wait_for_the_click_to_arrive()
 
 
 def replace_text(desktop, window, box, text):

@@ -6,7 +6,10 @@ The addresses are pasted, as users bring them from elsewhere: xdotool types a ch
 not on the keyboard by remapping a key for it, which the toolkit may read before it has seen
 the new mapping, so typing such characters drops some of them at random."""
 
+import os
+import signal
 import subprocess
+import threading
 
 import e2e_support as e2e
 import user_desktop as ud
@@ -95,6 +98,39 @@ class AddressesTest(ud.UserDesktopTestCase):
                         "the key held down was typed more than once or not at all")
         self.end_with_escape(program, window)
 
+    def test_typing_waits_for_the_click_the_window_manager_holds(self):
+        """A window manager takes each click on a window first (to focus and raise it) and lets
+        it go on once it has handled it; keys are not held. With the manager slow to answer, as
+        on a busy machine, keys typed right after a click reached the window or box that had
+        the focus before it: Ctrl+A and an address went to the other box, or were lost and
+        the address added to the old one. The test desktop types once the click has arrived.
+        Both ways, with the manager stopped for 2 s around the click:"""
+        program, window, origin = self.start_program()
+        other = subprocess.Popen(["xev", "-name", "other window"], env=self.desktop.env,
+                                 stdout=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(e2e.end_process, other)
+        self.desktop.wait_for_window("^other window$", timeout=20)
+        self.assertTrue(e2e.wait_until(lambda: not self.desktop.keys_reach(
+            *self.on_screen(origin, e2e.ADDRESS_BOX)), timeout=10), "the other window took no focus")
+        rows = [
+            # (what had the focus, the box clicked and typed into, its text)
+            ("another window", e2e.ADDRESS_BOX, self.server.address("/held-k")),
+            ("the address box", e2e.INTERVAL_BOX, "0.4"),
+        ]
+        for focused, box, text in rows:
+            with self.subTest(focus=focused):
+                os.kill(self.window_manager.pid, signal.SIGSTOP)
+                resume = threading.Timer(2.0, os.kill, (self.window_manager.pid, signal.SIGCONT))
+                resume.start()
+                try:
+                    self.type_into(origin, box, text)
+                finally:
+                    resume.join()
+                before = self.server.count("/held-k")
+                self.click_start(origin)
+                self.assertTrue(e2e.wait_until(lambda: self.server.count("/held-k") > before,
+                                               timeout=20), "the address box lost its text")
+        self.end_with_escape(program, window)
 
 if __name__ == "__main__":
     e2e.run_tests()

@@ -7,6 +7,7 @@ the web processes it started, as one process group), so a failing test leaves no
 """
 
 import argparse
+import ctypes
 import os
 import select
 import signal
@@ -59,6 +60,29 @@ def wait_until(condition, timeout, interval=0.05):
         if time.monotonic() >= deadline:
             return None
         time.sleep(interval)
+
+
+# Xlib, for the one question xdotool cannot answer: whether a client holds the pointer.
+_GRAB_SUCCESS, _GRAB_MODE_ASYNC, _CURRENT_TIME = 0, 1, 0
+_LIBX11 = None
+
+
+def _libx11():
+    global _LIBX11  # pylint: disable=global-statement
+    if _LIBX11 is None:
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint,
+                                     ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong,
+                                     ctypes.c_ulong]
+        x11.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        _LIBX11 = x11
+    return _LIBX11
 
 
 def system_processes():
@@ -192,11 +216,36 @@ class Desktop:
 
     def click(self, x, y):
         self._run("xdotool", "mousemove", str(x), str(y), "sleep", "0.2", "click", "1")
+        self.wait_for_the_click_to_arrive()
 
     def double_click(self, x, y):
         # 80 ms between the clicks: well inside the double-click time, as a user's hand.
         self._run("xdotool", "mousemove", str(x), str(y), "sleep", "0.3",
                   "click", "--repeat", "2", "--delay", "80", "1")
+        self.wait_for_the_click_to_arrive()
+
+    def wait_for_the_click_to_arrive(self):
+        """A window manager takes every click on a window first and lets it go on to the window
+        once it has handled it (focus, raise), holding the pointer meanwhile; keys are not held.
+        On a busy machine keys typed right after a click reached the box that had the focus
+        before it. So a click returns once nobody holds the pointer any more (a window that
+        grabs it for longer, a menu, only makes this wait its while)."""
+        wait_until(self.pointer_is_free, timeout=2, interval=0.02)
+
+    def pointer_is_free(self):
+        x11 = _libx11()
+        display = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not display:
+            return True  # no display any more: nothing holds anything
+        try:
+            status = x11.XGrabPointer(display, x11.XDefaultRootWindow(display), False, 0,
+                                      _GRAB_MODE_ASYNC, _GRAB_MODE_ASYNC, 0, 0, _CURRENT_TIME)
+            if status == _GRAB_SUCCESS:
+                x11.XUngrabPointer(display, _CURRENT_TIME)
+            x11.XSync(display, False)
+            return status == _GRAB_SUCCESS
+        finally:
+            x11.XCloseDisplay(display)
 
     def key(self, *keys):
         self._run("xdotool", "key", *keys)
@@ -204,9 +253,32 @@ class Desktop:
     def focus(self, window):
         self._run("xdotool", "windowfocus", "--sync", str(window))
 
+    def keys_reach(self, x, y):
+        """Whether keys typed now reach the window at (x, y): the server's input focus is in a
+        top-level window there, or follows the pointer (no window manager: PointerRoot, which
+        xdotool reports as window 1)."""
+        result = self._run("xdotool", "getwindowfocus", check=False)
+        if "focused window of 1." in result.stderr:
+            return True
+        focus = result.stdout.split()[-1] if result.stdout.split() else ""
+        if not focus.isdigit():
+            return False
+        info = self._run("xwininfo", "-id", focus, check=False).stdout
+        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        try:
+            left, top = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+            width, height = int(values["Width"]), int(values["Height"])
+        except (KeyError, ValueError):
+            return False
+        return left <= x < left + width and top <= y < top + height
+
     def replace_text(self, x, y, text):
-        """Clicks into the edit box at (x, y) and replaces its whole text."""
+        """Clicks into the edit box at (x, y) and replaces its whole text. The keys wait until
+        they reach that window: a window manager gives a new window the focus on the click, and
+        on a busy machine Ctrl+A sent before that was lost, the text then added to the old one."""
         self.click(x, y)
+        if not wait_until(lambda: self.keys_reach(x, y), timeout=5, interval=0.05):
+            raise AssertionError("the keyboard focus did not come to the window at (%d, %d)" % (x, y))
         self.key("ctrl+a")
         if text:
             self._run("xdotool", "type", "--delay", "20", text)
