@@ -116,10 +116,17 @@ class UserDesktopTestCase(e2e.ScreenTestCase):
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]))
 
     def program_windows(self, program):
-        """The visible top-level windows the program shows, by their X ids."""
-        result = self.desktop._run("xdotool", "search", "--onlyvisible", "--pid",
-                                   str(program.process.pid), check=False)
-        return [int(line) for line in result.stdout.split()]
+        """The visible top-level windows the program shows, by their X ids. xdotool's search
+        gives up on a window that goes while it looks (a pop-up closing) and then lists none:
+        while the program runs its main window is there, so an empty list is asked again."""
+        for _ in range(10):
+            result = self.desktop._run("xdotool", "search", "--onlyvisible", "--pid",
+                                       str(program.process.pid), check=False)
+            found = [int(line) for line in result.stdout.split()]
+            if found or program.process.poll() is not None:
+                break
+            time.sleep(0.1)
+        return found
 
     def type_into(self, origin, box, text):
         self.desktop.replace_text(*self.on_screen(origin, box), text)
