@@ -233,6 +233,15 @@ class DownloadFolderTest(DownloadTestCase):
         # Reloads went on meanwhile: the next question may already be on its way.
         self.assertTrue(e2e.wait_until(lambda: dialogs[0] not in self.dialogs(), timeout=5))
         self.desktop.click(*self.on_screen(origin, e2e.STOP_BUTTON))
+
+        # A reload asked for before 停止 may still bring its question: each is declined, until
+        # none has come for a while.
+        def settled():
+            for question in self.dialogs():
+                self.answer(question, "Escape")
+                return False
+            return time.monotonic() - self.server.last_arrival() > 3
+        self.assertTrue(e2e.wait_until(settled, timeout=20, interval=0.5))
         self.end_with_escape(program, window)
 
     def test_an_attachment_opened_in_a_new_window_leaves_no_window(self):

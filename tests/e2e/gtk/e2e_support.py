@@ -367,7 +367,7 @@ class ScreenTestCase(unittest.TestCase):
     def close_with_escape(self, program, window):
         self.desktop.focus(window)
         self.desktop.key("Escape")
-        code = program.exit_code(timeout=10)
+        code = program.exit_code(timeout=10 * BUSY_MACHINE_ALLOWANCE)
         self.assertIsNotNone(code, "pelmora still runs 10 s after Esc")
         self.assertEqual(code, 0, program.output())
 

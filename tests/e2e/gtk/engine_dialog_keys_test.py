@@ -93,7 +93,10 @@ class EngineDialogKeysTest(ud.UserDesktopTestCase):
         self.type_into(origin, e2e.ADDRESS_BOX, self.server.address("/secret"))
         self.click_start(origin)
         self.wait_for_dialog(origin, "sign-in form")
-        # The user name, Tab to the password, Enter: as the system's sign-in box takes them.
+        # Into the name field (the form stands in the middle of the view; on a busy machine it
+        # is drawn before it takes the focus), then the user name, Tab to the password, Enter:
+        # as the system's sign-in box takes them.
+        self.desktop.click(*self.on_screen(origin, e2e.INSIDE_PAGE_VIEW))
         self.desktop._run("xdotool", "type", "--delay", "40", USER)
         self.desktop.key("Tab")
         self.desktop._run("xdotool", "type", "--delay", "40", PASSWORD)

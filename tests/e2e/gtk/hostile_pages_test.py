@@ -118,7 +118,10 @@ class HostilePagesTest(ud.UserDesktopTestCase):
         stopped = e2e.wait_until(lambda: self.desktop.window_name(window) == "Pelmora",
                                  timeout=30, interval=0.2)
         self.assertTrue(stopped, "停止 was not taken")
-        time.sleep(1.5)
+        # A load asked for before the click may still arrive (after the held-page grace and a
+        # fresh process, seconds on a busy machine); reloads would keep coming.
+        e2e.wait_until(lambda: time.monotonic() - self.server.last_arrival() >= 1.5,
+                       timeout=5, interval=0.1)
 
     # ---- the rows ---------------------------------------------------------------------------
 

@@ -138,7 +138,7 @@ class UserDesktopTestCase(e2e.ScreenTestCase):
         self.desktop._run("xdotool", "windowactivate", "--sync", str(window), check=False)
         self.desktop.focus(window)
         self.desktop.key("Escape")
-        code = program.exit_code(timeout=10)
+        code = program.exit_code(timeout=10 * e2e.BUSY_MACHINE_ALLOWANCE)
         self.assertEqual(code, 0, program.output())
 
 
