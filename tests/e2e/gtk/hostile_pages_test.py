@@ -19,6 +19,8 @@ import user_desktop as ud
 from page_server import PageServer, Response
 
 RELOAD_INTERVAL = "0.5"
+# How long the program gives a page's process to take a navigation before ending it.
+HELD_PAGE_GRACE_S = 1.0
 RELOADS = 3
 # The most the program's processes may take together (PSS, MiB), a response without end
 # included. The program with its web and network processes takes about 250 MiB at rest; a
@@ -113,15 +115,20 @@ class HostilePagesTest(ud.UserDesktopTestCase):
 
     def stop_reloads(self, window, origin):
         """Clicks 停止 and waits until the caption is the plain title again (the click was
-        taken), then for a load under way and the held-page grace to pass."""
+        taken), then for a load under way and the held-page grace to pass; returns when the
+        caption came back."""
         self.desktop.click(*self.on_screen(origin, e2e.STOP_BUTTON))
         stopped = e2e.wait_until(lambda: self.desktop.window_name(window) == "Pelmora",
                                  timeout=30, interval=0.2)
         self.assertTrue(stopped, "停止 was not taken")
-        # A load asked for before the click may still arrive (after the held-page grace and a
-        # fresh process, seconds on a busy machine); reloads would keep coming.
+        taken = time.monotonic()
+        # A load asked for before the click may still arrive: held back while the page holds
+        # its process, it runs after the held-page grace (a second, three on a busy machine)
+        # from a fresh process. Reloads would keep coming; that one load comes once.
+        time.sleep(HELD_PAGE_GRACE_S * e2e.BUSY_MACHINE_ALLOWANCE)
         e2e.wait_until(lambda: time.monotonic() - self.server.last_arrival() >= 1.5,
                        timeout=5, interval=0.1)
+        return taken
 
     # ---- the rows ---------------------------------------------------------------------------
 
@@ -226,9 +233,13 @@ class HostilePagesTest(ud.UserDesktopTestCase):
             for step in steps:  # the row's own checks, with the reloads running
                 seen.append(step)
 
-            # 停止 stops them: after a load under way has gone, nothing more is asked for.
-            self.stop_reloads(window, origin)
+            # 停止 stops them: after the one load asked for before the click, nothing more is
+            # asked for.
+            stopped = self.stop_reloads(window, origin)
             settled = time.monotonic()
+            after_click = [p for p in self.server._requests
+                           for _ in self.server.arrivals(p, since=stopped, until=settled)]
+            self.assertLessEqual(len(after_click), 1, "requests after 停止: %s" % after_click)
             time.sleep(1.5)
             late = [p for p in self.server._requests if self.server.arrivals(p, since=settled)]
             self.assertEqual(late, [], "requests after 停止")
