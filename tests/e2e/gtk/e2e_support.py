@@ -233,6 +233,8 @@ class Desktop:
         wait_until(self.pointer_is_free, timeout=2, interval=0.02)
 
     def pointer_is_free(self):
+        """Whether no client holds the pointer: a grab of it on the root, let go at once,
+        succeeds only then."""
         x11 = _libx11()
         display = x11.XOpenDisplay(self.env["DISPLAY"].encode())
         if not display:
