@@ -232,13 +232,15 @@ class DownloadFolderTest(DownloadTestCase):
         self.answer(dialogs[0], "Escape")
         # Reloads went on meanwhile: the next question may already be on its way.
         self.assertTrue(e2e.wait_until(lambda: dialogs[0] not in self.dialogs(), timeout=5))
-        self.desktop.click(*self.on_screen(origin, e2e.STOP_BUTTON))
-
-        # A reload asked for before 停止 may still bring its question: each is declined, until
-        # none has come for a while.
+        # The reloads stop and every question goes: a reload asked for before 停止 may still
+        # bring its question, and a question standing over the window takes a click meant for
+        # 停止; each is declined, and 停止 clicked again while the caption counts reloads.
         def settled():
             for question in self.dialogs():
                 self.answer(question, "Escape")
+                return False
+            if self.desktop.window_name(window) != "Pelmora":
+                self.desktop.click(*self.on_screen(origin, e2e.STOP_BUTTON))
                 return False
             return time.monotonic() - self.server.last_arrival() > 3
         self.assertTrue(e2e.wait_until(settled, timeout=20, interval=0.5))
