@@ -265,14 +265,23 @@ class Desktop:
         focus = result.stdout.split()[-1] if result.stdout.split() else ""
         if not focus.isdigit():
             return False
-        info = self._run("xwininfo", "-id", focus, check=False).stdout
+        area = self.window_area(focus)
+        if area is None:
+            return False
+        left, top, width, height = area
+        return left <= x < left + width and top <= y < top + height
+
+    def window_area(self, window):
+        """(left, top, width, height) of a window's own area on the screen, from xwininfo
+        (under a reparenting window manager xdotool counts the frame twice); None when the
+        window is gone."""
+        info = self._run("xwininfo", "-id", str(window), check=False).stdout
         values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
         try:
-            left, top = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
-            width, height = int(values["Width"]), int(values["Height"])
+            return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                    int(values["Width"]), int(values["Height"]))
         except (KeyError, ValueError):
-            return False
-        return left <= x < left + width and top <= y < top + height
+            return None
 
     def replace_text(self, x, y, text):
         """Clicks into the edit box at (x, y) and replaces its whole text. The keys wait until

@@ -111,9 +111,9 @@ class UserDesktopTestCase(e2e.ScreenTestCase):
         return program, window, self.client_origin(window)
 
     def client_origin(self, window):
-        info = self.desktop._run("xwininfo", "-id", str(window)).stdout
-        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]))
+        area = self.desktop.window_area(window)
+        self.assertIsNotNone(area, "window %s is gone" % window)
+        return area[:2]
 
     def program_windows(self, program):
         """The visible top-level windows the program shows, by their X ids. xdotool's search
