@@ -141,6 +141,9 @@ struct WindowInfo {
   std::optional<std::pair<platform::Colour, platform::Colour>> editColours;  // text, background
   std::pair<std::uint32_t, std::uint32_t> editSelection{0, 0};               // start, length
   std::uint32_t titleBarDrags = 0;  // BeginTitleBarDrag calls
+  // SetStyles calls: each makes a real system recalculate and redraw the window's frame,
+  // whether or not a bit changed.
+  std::uint32_t frameRecalculations = 0;
   bool needsPaint = false;          // invalidated since the last PaintNow
   bool pressed = false;             // a push button held down
 };

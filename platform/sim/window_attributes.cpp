@@ -107,6 +107,7 @@ void SetStyles(WindowHandle handle, std::uint32_t style, std::uint32_t exStyle) 
   window->style = style & ~kStateBits;
   window->exStyle = (exStyle & ~vocab::exstyle::Topmost) |
                     (window->topmost ? vocab::exstyle::Topmost : 0);
+  ++window->frameRecalculations;
 }
 
 std::uint32_t StyleOf(WindowHandle handle) {

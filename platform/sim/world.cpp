@@ -115,6 +115,7 @@ std::optional<WindowInfo> Inspect(platform::WindowHandle handle) {
   info.topmost = window->topmost;
   info.movable = window->movable;
   info.shape = window->shape;
+  info.frameRecalculations = window->frameRecalculations;
   info.font = window->font;
   info.editLimit = window->editLimit;
   info.passwordChar = window->passwordChar;

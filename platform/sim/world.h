@@ -44,6 +44,7 @@ struct SimWindow : window_tree::WindowNode {
   std::uint16_t passwordChar = 0;
   std::pair<std::uint32_t, std::uint32_t> editSelection{0, 0};
   std::uint32_t titleBarDrags = 0;
+  std::uint32_t frameRecalculations = 0;
   bool needsPaint = false;
   bool pressed = false;  // a push button held down by the mouse or Space
 };

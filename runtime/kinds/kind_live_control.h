@@ -17,6 +17,7 @@ namespace pelmora {
 struct StyleBits {
   std::uint32_t style = 0;
   std::uint32_t exStyle = 0;
+  friend bool operator==(const StyleBits&, const StyleBits&) = default;
 };
 
 // The edge of an edit box or a label by its BorderStyle: 0 none, 1 sunken, 2 raised modal

@@ -69,8 +69,13 @@ WindowStyles DeriveWindowStyles(const KindValues& values, WindowStyles base) {
 }
 
 void WindowControl::RederiveStyles() {
-  WindowStyles styles = DeriveWindowStyles(
-      values_, {platform::StyleOf(window_), platform::ExStyleOf(window_)});
+  const WindowStyles current{platform::StyleOf(window_), platform::ExStyleOf(window_)};
+  const WindowStyles styles = DeriveWindowStyles(values_, current);
+  // Styles written again, even unchanged, make the system recalculate and redraw the frame
+  // (and a window manager take every hint of the window again). A caption written at every
+  // tick of a short timer would do so a hundred times a second, and a desktop that falls
+  // behind with it holds back the user's clicks.
+  if (styles == current) return;
   platform::SetStyles(window_, styles.style, styles.exStyle);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "runtime/kinds/window_kind.h"
 #include "tests/kinds/standard_kinds_fixture.h"
@@ -174,6 +175,58 @@ TEST_F(StandardKindsTest, CaptionWriteRederivesTheTitleBarWithoutControlBox) {
   WriteCaption(*runtime, "back");
   EXPECT_EQ(Info(kWindowControl).style & st::Caption, st::Caption);
 }
+
+// A program may write the caption at every tick of a short timer. Each rewrite of the styles
+// makes the system recalculate and redraw the frame, so the kind rewrites them only when a
+// property changed one of them; the styles themselves are still what the properties say.
+struct FrameWrite {
+  const char* name;
+  bool controlBox;
+  PropertyNumber property;  // 8 Caption, 9 BorderStyle, 16 MaxButton
+  const char* caption;      // for the caption
+  std::uintptr_t number;    // for the others
+  std::uint32_t recalculations;
+  bool titleBar;  // afterwards
+};
+
+class FrameRecalculation : public StandardKindsTest,
+                           public ::testing::WithParamInterface<FrameWrite> {};
+
+TEST_P(FrameRecalculation, OnlyWhenAStyleChanges) {
+  const FrameWrite& c = GetParam();
+  Load({WindowRecord([&](KindValues& v) {
+    v.SetNumber(wp::ControlBox, c.controlBox ? 1 : 0);
+    v.SetNumber(wp::BorderStyle, 2);
+    v.SetNumber(wp::MaxButton, 0);
+    v.SetText(wp::Caption, "Pelmora");
+  })});
+  const std::uint32_t before = Info(kWindowControl).frameRecalculations;
+  for (int write = 0; write < 100; ++write) {
+    if (c.caption != nullptr) {
+      const std::string text = c.caption + (*c.caption != '\0' ? std::to_string(write) : "");
+      WriteCaption(*runtime, text.c_str());
+    } else {
+      runtime->WriteProperty(kWindowId, kWindowControl, c.property, -1, c.number, 0);
+    }
+  }
+  const sim::WindowInfo info = Info(kWindowControl);
+  EXPECT_EQ(info.frameRecalculations - before, c.recalculations);
+  EXPECT_EQ((info.style & st::Caption) == st::Caption, c.titleBar);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FrameRecalculation,
+    ::testing::Values(
+        FrameWrite{"new_caption_each_time", true, 8, "Pelmora", 0, 0, true},
+        FrameWrite{"new_caption_without_control_box", false, 8, "Pelmora", 0, 0, true},
+        FrameWrite{"empty_caption_with_control_box", true, 8, "", 0, 0, true},
+        // The title bar goes with the last text when no control box keeps it: once.
+        FrameWrite{"empty_caption_without_control_box", false, 8, "", 0, 1, false},
+        FrameWrite{"same_border_style", true, 9, nullptr, 2, 0, true},
+        FrameWrite{"sizable_border", true, 9, nullptr, 1, 1, true},
+        FrameWrite{"same_max_button", true, 16, nullptr, 0, 0, true},
+        FrameWrite{"max_button_on", true, 16, nullptr, 1, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StandardKindsTest, CaptionReadsTheOwnValueNotTheSystemText) {
   Load({WindowRecord([](KindValues& v) { v.SetText(wp::Caption, "mine"); })});
