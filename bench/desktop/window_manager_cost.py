@@ -17,7 +17,6 @@ program (--pelmora) and the Windows exe under Wine (--exe, on the monkey's kind 
 import argparse
 import collections
 import os
-import re
 import subprocess
 import time
 from types import SimpleNamespace
@@ -27,7 +26,6 @@ import monkey
 
 PAGE_HTML = "<!DOCTYPE html><html><head><title>wm cost</title></head><body>plain</body></html>"
 SETTLE_S = 3.0
-PROPERTY_EVENT = re.compile(r"atom 0x[0-9a-f]+ \(([^)]*)\)")
 
 
 def wine_program(path, options, desktop, artifacts):
@@ -64,12 +62,7 @@ def measure(kind, path, options, artifacts):
         if pages.count("/page") < 2:
             raise bench.BenchError("%s does not reload (see %s)" % (path, artifacts))
 
-        # xev writes to a file: through a pipe nobody reads meanwhile it would stop at 64 KiB.
-        events_path = os.path.join(artifacts, "property-events.log")
-        with open(events_path, "w") as events:
-            watcher = subprocess.Popen(["xev", "-id", str(window), "-event", "property"],
-                                       env=desktop.env, stdout=events, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+        watcher = bench.e2e.PropertyWatch(desktop, window, os.path.join(artifacts, "property-events.log"))
         wm_before = bench.cpu_seconds(window_manager.pid)
         program_before = sum(used for _, used in bench.cpu_of(pelmora.program.pid).values())
         loads_before = pages.count("/page")
@@ -79,11 +72,8 @@ def measure(kind, path, options, artifacts):
         wm_used = bench.cpu_seconds(window_manager.pid) - wm_before
         program_used = sum(used for _, used in bench.cpu_of(pelmora.program.pid).values()) - program_before
         loads = pages.count("/page") - loads_before
-        bench.end_process(watcher)
+        names = watcher.stop()
         watcher = None
-        with open(events_path) as events:
-            names = collections.Counter(match.group(1) for match in map(PROPERTY_EVENT.search, events)
-                                        if match)
         return {
             "loads per s": loads / wall,
             "property changes per s": sum(names.values()) / wall,
@@ -94,7 +84,7 @@ def measure(kind, path, options, artifacts):
         }
     finally:
         if watcher is not None:
-            bench.end_process(watcher)
+            watcher.stop()
         if pelmora is not None:
             pelmora.close()
         if wine is not None:

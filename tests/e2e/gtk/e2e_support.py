@@ -7,8 +7,10 @@ the web processes it started, as one process group), so a failing test leaves no
 """
 
 import argparse
+import collections
 import ctypes
 import os
+import re
 import select
 import signal
 import subprocess
@@ -126,6 +128,26 @@ def end_process(process, group=False):
     if process.poll() is None:
         process.kill()
         process.wait(timeout=5)
+
+
+class PropertyWatch:
+    """The names of the properties a window changes while the watch runs (xev, its output
+    written to a file: through a pipe nobody reads meanwhile it would stop at 64 KiB)."""
+
+    _EVENT = re.compile(r"atom 0x[0-9a-f]+ \(([^)]*)\)")
+
+    def __init__(self, desktop, window, log_path):
+        self._log_path = log_path
+        with open(log_path, "w") as log:
+            self._process = subprocess.Popen(["xev", "-id", str(window), "-event", "property"],
+                                             env=desktop.env, stdout=log, stderr=subprocess.DEVNULL)
+        time.sleep(0.3)  # xev has selected the window's events
+
+    def stop(self):
+        """{property name: number of changes} seen."""
+        end_process(self._process)
+        with open(self._log_path) as log:
+            return collections.Counter(match.group(1) for match in map(self._EVENT.search, log) if match)
 
 
 class XServer:

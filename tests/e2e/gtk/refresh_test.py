@@ -11,6 +11,9 @@ import e2e_support as e2e
 REFRESH_SECONDS = 3.0
 # The title followed by the decimal digits of the number, without leading zeros.
 CAPTION_WITH_NUMBER = re.compile(r"Pelmora(0|[1-9][0-9]{0,4})")
+# The properties that carry a window's title (and the time of the user's last input, which GTK
+# notes on the window as the clicks are handled).
+WINDOW_NAMES = {"WM_NAME", "_NET_WM_NAME", "WM_ICON_NAME", "_NET_WM_ICON_NAME", "_NET_WM_USER_TIME"}
 
 
 class RefreshTest(e2e.ScreenTestCase):
@@ -31,14 +34,21 @@ class RefreshTest(e2e.ScreenTestCase):
 
         # While it refreshes, the caption is the title followed by a number from 0 to 32767,
         # a new one at (nearly) every tick.
+        watch = e2e.PropertyWatch(desktop, window, self.artifact("properties.log"))
         captions = set()
         while time.monotonic() < first_request + REFRESH_SECONDS:
             captions.add(desktop.window_name(window))
             time.sleep(0.1)
+        changed = watch.stop()
         numbered = {c for c in captions if CAPTION_WITH_NUMBER.fullmatch(c)}
         self.assertGreaterEqual(len(numbered), 2, "captions seen: %s" % sorted(captions))
         for caption in numbered:
             self.assertLessEqual(int(CAPTION_WITH_NUMBER.fullmatch(caption).group(1)), 32767)
+        # A new caption is a new name and nothing else: a frame's hints sent again at every
+        # tick keep a window manager busy, and it holds the user's clicks meanwhile.
+        self.assertGreaterEqual(changed["WM_NAME"], 2, "properties changed: %s" % dict(changed))
+        self.assertEqual({name: count for name, count in changed.items() if name not in WINDOW_NAMES}, {},
+                         "properties changed while the caption counts, besides the names")
 
         # The two clicks load the page (on a cold start the second navigation may overtake the
         # first before it is sent), then the reload timer about every 0.3 s. The machine may be
