@@ -6,7 +6,8 @@ checks what can be observed from outside:
   * a local HTTP server on 127.0.0.1 counts the page's GETs: the two loads of the double
     click, then one reload per interval, none after the stop button;
   * the window's caption: the title followed by digits while the caption timer runs, the
-    title alone after stop;
+    title alone after stop; with openbox, nothing of the window but its names changes while
+    the caption counts;
   * the exit code: 0 after Esc.
 Then the error path: a build of the program whose start-up window lost its records shows the
 error box with 载入启动窗口失败; Return dismisses it and the program ends with -1 (255).
@@ -30,6 +31,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_desktop import (SKIP, Desktop, Failure, Processes, check, missing_tools,  # noqa: E402
                           zh_locale_present)
+# The GTK end-to-end tests' watch of a window's properties.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "gtk"))
+from e2e_support import PropertyWatch  # noqa: E402
 
 # Where the controls sit in the window's client area (refresher/main_window.form): the centre
 # of each box or button, in client coordinates.
@@ -40,6 +44,9 @@ STOP_BUTTON = (519 + 72 // 2, 309 + 40 // 2)
 
 INTERVAL_SECONDS = 0.3
 TITLE = "Pelmora"
+# The properties that carry a window's title: its own, and those the window manager writes.
+MANAGED_WINDOW_NAMES = {"WM_NAME", "_NET_WM_NAME", "WM_ICON_NAME", "_NET_WM_ICON_NAME",
+                        "_NET_WM_VISIBLE_NAME", "_NET_WM_VISIBLE_ICON_NAME"}
 # 载入启动窗口失败 as Wine's window trace prints a text given to a window (UTF-16 code units).
 STARTUP_FAILED_TRACE = r"\8f7d\5165\542f\52a8\7a97\53e3\5931\8d25"
 ERROR_BOX_CAPTION = "\u9519\u8bef"  # 错误
@@ -163,11 +170,23 @@ def run_refresher(session, server_port):
 
     clicked = time.monotonic()
     click_at(session, origin, START_BUTTON, repeat=2)
+    managed = session.options.window_manager
+    watch = PropertyWatch(session, window, os.path.join(session.options.artifacts, "properties.log")) \
+        if managed else None
     captions = []
     watch_until = time.monotonic() + 3.0
     while time.monotonic() < watch_until:
         captions.append(session.caption(window))
         time.sleep(0.1)
+    if watch is not None:
+        # A new caption is a new name and nothing else: Wine sends every hint of the window
+        # again when its styles are written, and a window manager kept busy with them holds
+        # the user's clicks meanwhile.
+        changed = watch.stop()
+        print(f"properties changed while the caption counts: {dict(changed)}")
+        check(changed["WM_NAME"] >= 2, f"the window's name changed {changed['WM_NAME']} times in 3 s")
+        others = {name: count for name, count in changed.items() if name not in MANAGED_WINDOW_NAMES}
+        check(not others, f"besides the window's names, these changed while the caption counts: {others}")
     session.screenshot("refreshing.png")
     running = PageCounter.page_gets(path)
     print(f"GETs while running: {len(running)}, offsets {[round(t - clicked, 2) for t in running]}")
@@ -245,7 +264,7 @@ def main():
         parser.error("--window-manager changes the prefix's settings: give it --wine-home")
     os.makedirs(options.artifacts, exist_ok=True)
 
-    tools = ("Xvfb", "xdotool", "import") + (("openbox", "xwininfo", "xprop") if options.window_manager else ())
+    tools = ("Xvfb", "xdotool", "import") + (("openbox", "xwininfo", "xprop", "xev") if options.window_manager else ())
     missing = missing_tools(*tools)
     if missing or not os.access("/usr/lib/wine/wine64", os.X_OK):
         print(f"skipped: missing {missing or ['/usr/lib/wine/wine64']}")
