@@ -103,6 +103,10 @@ class WineProgram:
         # exec keeps the process id: the id the monkey holds is the program's loader.
         return self._script('exec "$WINELOADER" "$0"') + [self.exe]
 
+    def end_server(self):
+        """Ends the prefix's server and its helpers, which would otherwise stay a while."""
+        subprocess.run(self._script('exec "$WINESERVER" -k'), env=self.env, check=False, timeout=60)
+
 
 # Wine's own frame around a window it draws itself: the border, and the border with the title
 # bar on top (Wine 8's default metrics, as the Wine end-to-end test measured them).

@@ -17,7 +17,6 @@ program (--pelmora) and the Windows exe under Wine (--exe, on the monkey's kind 
 import argparse
 import collections
 import os
-import subprocess
 import time
 from types import SimpleNamespace
 
@@ -88,8 +87,7 @@ def measure(kind, path, options, artifacts):
         if pelmora is not None:
             pelmora.close()
         if wine is not None:
-            # The prefix's server and its helpers would otherwise stay a while, on this X server.
-            subprocess.run(wine._script('exec "$WINESERVER" -k'), env=wine.env, check=False)
+            wine.end_server()
         pages.close()
         bench.end_process(window_manager)
         x_server.close()
